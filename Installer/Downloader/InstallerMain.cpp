@@ -1,0 +1,3 @@
+#include "Installer/Downloader/InstallerApp.h"
+
+int main() { return RunInstaller(); }
