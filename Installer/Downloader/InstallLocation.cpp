@@ -1,13 +1,529 @@
 #include "Installer/Downloader/InstallLocation.h"
-// Placeholder bodies; the folder rules replace them.
-bool TInstallLocation::CheckDiskSpace(const std::string&, int64_t) { return false; }
-std::string TInstallLocation::GetDownloadPath() { return {}; }
-std::string TInstallLocation::GetDefaultInstallPath(bool& installed) { installed = false; return {}; }
-std::string TInstallLocation::GetQMRSetupPath() { return {}; }
-bool TInstallLocation::CheckPathChars() { return true; }
-void TInstallLocation::InstallNow() {}
-void TInstallLocation::InstallWithOptions() {}
-void TInstallLocation::ShowInvalidPath(const std::string&) {}
-void TInstallLocation::btnBrosweClick() {}
-bool TInstallLocation::edtPathKeyPress(const std::string&) { return true; }
-void TInstallLocation::edtPathChange() {}
+
+// Sections: character sets and path pieces; free space and relocation; the download and
+// default install folders; the install buttons' checks; the path field and Browse; the
+// folder picker on Linux.
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <exception>
+#include <thread>
+#include <vector>
+
+#include "Installer/Downloader/Notice.h"
+#include "Installer/Downloader/UserConfig.h"
+#include "Installer/Downloader/frmQVBDownloader.h"
+#include "platform/EventLoop.h"
+#include "platform/Paths.h"
+#include "platform/Platform.h"
+#include "platform/TextCodec.h"
+#include "public/rdcontrol/Label.h"
+#include "public/rdcontrol/RdEdit.h"
+#include "public/rdcontrol/RdImageButton.h"
+#include "support/AppFrame.h"
+#include "support/InstallerLog.h"
+#include "support/Registry.h"
+#include "support/SystemQueries.h"
+
+namespace {
+
+const char* const kDiskIsFullText =
+    "This partition doesn't have enough free space (500MB). Please choose another partition to continue the "
+    "installation.";
+const char* const kPathInvalidText = "The installation directory you entered is incorrect, please re-enter.";
+constexpr size_t kMaxDriveEntries = 66;
+
+char Sep() { return TPlatform::Current().Files().Separator(); }
+
+// The Windows sets; the platform's separator is taken out of both (see the class comment).
+const std::string kTypingRefused = "\"*./;<>?|";
+const std::string kFolderInvalid = "/*?\"<>|;";
+
+bool InSet(const std::string& set, char c) { return c != Sep() && set.find(c) != std::string::npos; }
+
+size_t Utf16Length(const std::string& text) { return Utf8ToUtf16(text).size(); }
+
+char FoldAscii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+
+// Position of the first occurrence of part in text; letter case counts only on a
+// case-sensitive file system.
+size_t FindPart(const std::string& text, const std::string& part) {
+  if (TPlatform::Current().Files().CaseSensitive()) return text.find(part);
+  auto it = std::search(text.begin(), text.end(), part.begin(), part.end(),
+                        [](char a, char b) { return FoldAscii(a) == FoldAscii(b); });
+  return it == text.end() ? std::string::npos : size_t(it - text.begin());
+}
+
+// A form the platform accepts as a folder of its own: "X:" or "X:\..." on Windows, an
+// absolute path on Linux.
+bool WellFormed(const std::string& trimmed) {
+  if (Sep() == '\\') {
+    const std::u16string units = Utf8ToUtf16(trimmed);
+    return units.size() <= 3 || units[2] == u'\\';
+  }
+  return !trimmed.empty() && trimmed[0] == '/';
+}
+
+// The folders of path that do not exist yet, deepest first.
+std::vector<std::string> MissingFolders(const std::string& path) {
+  TFileSystem& files = TPlatform::Current().Files();
+  std::vector<std::string> missing;
+  std::string folder = ExcludeTrailingPathDelimiter(path);
+  while (!folder.empty() && !files.FolderExists(folder)) {
+    missing.push_back(folder);
+    const std::string parent = ExtractFileDir(folder);
+    if (parent.empty() || parent == folder) break;
+    folder = parent;
+  }
+  return missing;
+}
+
+}  // namespace
+
+TInstallLocation::TInstallLocation(TfrmQVBDownloader& form) : FForm(form) {}
+
+// ---- character sets and path pieces ----------------------------------------------------------
+
+bool TInstallLocation::IsRefusedChar(char c) { return InSet(kTypingRefused, c); }
+
+bool TInstallLocation::HasInvalidChars(const std::string& text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return InSet(kFolderInvalid, c); });
+}
+
+std::string TInstallLocation::FilterRefusedChars(const std::string& text) {
+  const auto it = std::find_if(text.begin(), text.end(), IsRefusedChar);
+  return std::string(text.begin(), it);
+}
+
+std::string TInstallLocation::NormalisePieces(const std::string& text) {
+  // Strictly at the separator: with the Windows style a '/' is not a separator here, so
+  // "C:/Apps" stays as typed and is refused for its character.
+  const char sep = Sep();
+  std::string out;
+  size_t start = 0;
+  while (true) {
+    const size_t end = text.find(sep, start);
+    out += Trim(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) break;
+    out += sep;
+    start = end + 1;
+  }
+  return out;
+}
+
+std::string TInstallLocation::AppendProductFolder(const std::string& folder) {
+  const std::string last = ExtractFileName(ExcludeTrailingPathDelimiter(folder));
+  if (SameText(last, kProductFolder)) return folder;
+  return IncludeTrailingPathDelimiter(folder) + kProductFolder + Sep();
+}
+
+bool TInstallLocation::IsLocalFixedDrive(const std::string& path) {
+  const TDrives& drives = TPlatform::Current().Drives();
+  const std::string drive = drives.DriveOf(path);
+  return !drive.empty() && drives.TypeOf(drive) == TDriveType::Fixed;
+}
+
+// ---- free space and relocation ---------------------------------------------------------------
+
+bool TInstallLocation::DriveLacksSpace(const std::string& drive, int64_t needed) {
+  TPlatform& platform = TPlatform::Current();
+  bool lacks = false;
+  DebugOut("CheckDiskSpace: 2");
+  try {
+    if (drive.empty() || platform.Drives().TypeOf(drive) != TDriveType::Fixed) {
+      lacks = true;
+    } else {
+      DebugOut("CheckDiskSpace: 3");
+      const std::string root = IncludeTrailingPathDelimiter(drive);
+      // NOTE: exactly the read-only bit, as the drive's root reports it; a folder on Linux
+      // always carries the folder bit, so there every fixed drive is measured.
+      if (platform.Files().GetAttributes(root) != faReadOnly) {
+        DebugOut("CheckDiskSpace: 4");
+        int64_t freeBytes = 0;
+        // A drive that cannot be measured counts as having enough space.
+        if (platform.Drives().FreeSpace(root, freeBytes)) lacks = freeBytes < needed;
+      }
+    }
+  } catch (const std::exception&) {
+    lacks = false;
+  }
+  DebugOut("CheckDiskSpace: 5");
+  return lacks;
+}
+
+bool TInstallLocation::CheckDiskSpace(const std::string& drive, int64_t needed) {
+  return DriveLacksSpace(drive, needed);
+}
+
+std::string TInstallLocation::RelocateToFixedDrive(const std::string& folder, int64_t needed) {
+  TPlatform& platform = TPlatform::Current();
+  const std::string drive = platform.Drives().DriveOf(folder);
+  if (drive.empty()) return folder;
+  const std::string current = IncludeTrailingPathDelimiter(drive);
+  const std::vector<std::string> entries = platform.Drives().LogicalDrives();
+  for (size_t i = 0; i < entries.size() && i < kMaxDriveEntries; ++i) {
+    const std::string& entry = entries[i];
+    if (entry.empty()) break;
+    if (platform.Drives().TypeOf(entry) != TDriveType::Fixed || DriveLacksSpace(entry, needed)) continue;
+    const size_t at = FindPart(folder, current);
+    if (at == std::string::npos) return folder;
+    return folder.substr(0, at) + entry + folder.substr(at + current.size());
+  }
+  return folder;
+}
+
+// ---- the download and default install folders ------------------------------------------------
+
+std::string TInstallLocation::GetDownloadPath() {
+  TPlatform& platform = TPlatform::Current();
+  const char sep = Sep();
+  DebugOut("GetDownloadPath: 1");
+  std::string folder;
+  bool full = false;
+  try {
+    folder = IncludeTrailingPathDelimiter(TAppFrame().CommonAppDataFolder()) + kProductFolder + sep + "Downloader" + sep;
+    DebugOut("GetDownloadPath: 2");
+    DebugOut("CheckDiskSpace: 1");
+    if (DriveLacksSpace(platform.Drives().DriveOf(folder), kDownloadSpace))
+      folder = RelocateToFixedDrive(folder, kDownloadSpace);
+    DebugOut("GetDownloadPath: 3");
+    if (DriveLacksSpace(platform.Drives().DriveOf(folder), kDownloadSpace)) {
+      full = true;
+    } else {
+      DebugOut("GetDownloadPath: 4 Result: " + folder);
+      if (!platform.Files().FolderExists(folder)) platform.Files().ForceFolders(folder);
+      DebugOut("GetDownloadPath: 5");
+    }
+  } catch (const std::exception&) {
+    return FForm.ExecutableFolder();
+  }
+  if (full) DiskIsFull();
+  return folder;
+}
+
+std::string TInstallLocation::GetDefaultInstallPath(bool& installed) {
+  installed = false;
+  std::string folder;
+  TRegistry registry(KEY_ALL_ACCESS | KEY_WOW64_32KEY);
+  registry.SetRootKey(HKEY_LOCAL_MACHINE);
+  if (registry.OpenKey(kUninstallKey, false)) {
+    installed = true;
+    try {
+      folder = registry.ReadString("InstallLocation");
+    } catch (const ERegistryException&) {
+      folder.clear();  // a value of another type counts as missing
+    }
+  }
+  if (folder.empty()) folder = JoinPath(TAppFrame().NativeProgramFilesFolder(), kProductFolder) + Sep();
+  return IncludeTrailingPathDelimiter(folder);
+}
+
+std::string TInstallLocation::GetQMRSetupPath() {
+  TPlatform& platform = TPlatform::Current();
+  std::string folder;
+  bool full = false;
+  try {
+    DebugOut("GetQMRSetupPath: 1");
+    folder = GetDefaultInstallPath(FForm.FInstalled);
+    DebugOut("GetQMRSetupPath: 2");
+    if (DriveLacksSpace(platform.Drives().DriveOf(folder), kInstallSpace)) {
+      DebugOut("GetQMRSetupPath: 2_1");
+      DebugOut("GetQMRSetupPath: 2_2");
+      folder = RelocateToFixedDrive(folder, kInstallSpace);
+      DebugOut("GetQMRSetupPath: 2_3");
+    }
+    DebugOut("GetQMRSetupPath: 3");
+    if (DriveLacksSpace(platform.Drives().DriveOf(folder), kInstallSpace))
+      full = true;
+    else
+      DebugOut("GetQMRSetupPath: 4");
+  } catch (const std::exception&) {
+    return FForm.ExecutableFolder() + kProductFolder + Sep();
+  }
+  if (full) DiskIsFull();
+  return folder;
+}
+
+void TInstallLocation::DiskIsFull() {
+  Notice(FForm.GetLangMsg("M_DiskIsFull", kDiskIsFullText));
+  FForm.EndProcess();
+}
+
+// ---- the install buttons ---------------------------------------------------------------------
+
+bool TInstallLocation::CheckPathChars() {
+  TRdEdit& edit = FForm.Ctl<TRdEdit>("edtPath");
+  const std::string text = NormalisePieces(edit.Text());
+  edit.SetText(text);
+  return !HasInvalidChars(text);
+}
+
+TInstallFolderCheck TInstallLocation::CheckInstallFolder(const std::string& text, bool keepCreated) {
+  TPlatform& platform = TPlatform::Current();
+  TInstallFolderCheck check;
+  check.FieldText = NormalisePieces(text);
+  const std::string trimmed = Trim(check.FieldText);
+  auto refuse = [&check](int step, const std::string& line) {
+    check.FailedStep = step;
+    check.LogLine = line;
+    return check;
+  };
+  if (HasInvalidChars(check.FieldText)) return refuse(1, "0 FInstallPath: " + trimmed);
+  if (!IsLocalFixedDrive(trimmed)) return refuse(2, "1 FInstallPath: " + trimmed);
+  if (!WellFormed(trimmed)) return refuse(3, "3 FInstallPath: " + trimmed);
+
+  check.Folder = AppendProductFolder(trimmed);
+  const std::string folder = Trim(check.Folder);
+  const std::vector<std::string> missing = keepCreated ? std::vector<std::string>() : MissingFolders(folder);
+  auto removeCreated = [&] {
+    for (const std::string& created : missing) platform.Files().RemoveFolder(created);
+  };
+  if (platform.Files().ForceFolders(folder) != 0 && !platform.Files().FolderExists(folder)) {
+    removeCreated();
+    return refuse(5, "5 FInstallPath: " + check.Folder);
+  }
+  if (!platform.Files().FolderExists(folder)) {
+    removeCreated();
+    return refuse(6, "4 FInstallPath: " + check.Folder);
+  }
+  const bool lacks = DriveLacksSpace(platform.Drives().DriveOf(folder), kInstallSpace);
+  removeCreated();
+  if (lacks) return refuse(7, std::string());
+  check.InstallPath = IncludeTrailingPathDelimiter(folder);
+  return check;
+}
+
+TInstallLocation::TNoticeText TInstallLocation::RefusalNotice(int failedStep) {
+  if (failedStep == 7) return {"M_PartitionIsFull", kDiskIsFullText};
+  return {"M_PathInvaild", kPathInvalidText};
+}
+
+void TInstallLocation::InstallNow() {
+  TRdEdit& edit = FForm.Ctl<TRdEdit>("edtPath");
+  const std::string text = edit.Text();
+  FForm.FInstallPath = text;
+  const std::string trimmed = Trim(text);
+  if (IsLocalFixedDrive(trimmed)) {
+    const std::string folder = IncludeTrailingPathDelimiter(AppendProductFolder(trimmed));
+    FForm.FInstallPath = folder;
+    edit.SetText(folder);
+    BeginInstall();
+    return;
+  }
+  WriteInstallerLog("1 FInstallPath: " + trimmed, kLogFile);
+  ShowInvalidPath(text);
+}
+
+void TInstallLocation::InstallWithOptions() {
+  TRdEdit& edit = FForm.Ctl<TRdEdit>("edtPath");
+  const TInstallFolderCheck check = CheckInstallFolder(edit.Text(), true);
+  edit.SetText(check.FieldText);
+  if (check.FailedStep == 0 || check.FailedStep >= 5) {
+    FForm.FInstallPath = check.Folder;
+    edit.SetText(check.Folder);
+  }
+  if (!check.LogLine.empty()) WriteInstallerLog(check.LogLine, kLogFile);
+  switch (check.FailedStep) {
+    case 0:
+      FForm.FInstallPath = check.InstallPath;
+      FForm.UserConfig().SaveUserConfig();
+      BeginInstall();
+      return;
+    case 1:
+    case 2:
+    case 3:
+      Reset(false);
+      return;
+    case 5:
+    case 6:
+      Reset(true);
+      return;
+    default: {  // 7: the drive lacks the space
+      const TNoticeText notice = RefusalNotice(check.FailedStep);
+      Notice(FForm.GetLangMsg(notice.Key, notice.Default));
+      edit.SetText(GetQMRSetupPath());
+      edit.SetFocus();
+      FForm.Ctl<TRdImageButton>("btnOptionInstall").SetEnabled(true);
+      return;
+    }
+  }
+}
+
+void TInstallLocation::Reset(bool removeDefault) {
+  const std::string folder = GetQMRSetupPath();
+  ShowInvalidPath(folder);
+  TFileSystem& files = TPlatform::Current().Files();
+  if (removeDefault && files.FolderExists(folder)) files.RemoveFolder(folder);  // only an empty one goes
+}
+
+void TInstallLocation::ShowInvalidPath(const std::string& text) {
+  FForm.BringToFront();
+  const TNoticeText notice = RefusalNotice(1);
+  Notice(FForm.GetLangMsg(notice.Key, notice.Default));
+  FForm.Ctl<TRdEdit>("edtPath").SetText(text);
+  FForm.SetActivePage(TfrmQVBDownloader::TPage::Options);
+  FForm.Ctl<TRdImageButton>("btnOptionInstall").SetEnabled(true);
+  FForm.Ctl<TRdImageButton>("lbl_AgreenInstall").SetEnabled(true);
+}
+
+void TInstallLocation::Notice(const std::string& text) {
+  if (OnNotice)
+    OnNotice(text);
+  else
+    ShowNotice(0, text, 0);
+}
+
+void TInstallLocation::BeginInstall() {
+  if (OnBeginInstall)
+    OnBeginInstall();
+  else
+    FForm.BeginInstall();
+}
+
+// ---- the path field and Browse ---------------------------------------------------------------
+
+void TInstallLocation::btnBrosweClick() {
+  TRdEdit& edit = FForm.Ctl<TRdEdit>("edtPath");
+  auto defocus = [&] {
+    if (FForm.ActiveControl() == &edit) FForm.SetActiveControl(nullptr);
+  };
+  defocus();
+  const std::string title = FForm.Ctl<TLabel>("lblCaption").Caption();
+  const std::string chosen = OnBrowseForFolder ? OnBrowseForFolder(title) : BrowseForFolder(title);
+  bool picked = false;
+  if (Utf16Length(chosen) >= 2) {
+    edit.SetText(chosen);
+    defocus();
+    picked = true;
+  }
+  const std::string trimmed = Trim(edit.Text());
+  if (!IsLocalFixedDrive(trimmed)) {
+    WriteInstallerLog("1 FInstallPath: " + trimmed, kLogFile);
+    ShowInvalidPath(GetQMRSetupPath());
+    return;
+  }
+  if (picked) edit.SetText(IncludeTrailingPathDelimiter(AppendProductFolder(trimmed)));
+  FForm.FInstallPath = edit.Text();
+}
+
+bool TInstallLocation::edtPathKeyPress(const std::string& typed) {
+  return !(typed.size() == 1 && IsRefusedChar(typed[0]));
+}
+
+void TInstallLocation::edtPathChange() {
+  TRdEdit& edit = FForm.Ctl<TRdEdit>("edtPath");
+  const std::string filtered = FilterRefusedChars(edit.Text());
+  if (filtered != edit.Text()) edit.SetText(filtered);
+}
+
+// ---- the folder picker on Linux --------------------------------------------------------------
+
+namespace {
+
+std::string ShellQuote(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+// %XX escapes of a file URI's path.
+std::string DecodeFileUri(const std::string& uri) {
+  const std::string prefix = "file://";
+  if (uri.compare(0, prefix.size(), prefix) != 0) return std::string();
+  std::string path = uri.substr(prefix.size());
+  const size_t slash = path.find('/');
+  if (slash == std::string::npos) return std::string();
+  path = path.substr(slash);  // drops a host name ("file://localhost/...")
+  std::string out;
+  for (size_t i = 0; i < path.size(); ++i) {
+    if (path[i] == '%' && i + 2 < path.size() && std::isxdigit(static_cast<unsigned char>(path[i + 1])) &&
+        std::isxdigit(static_cast<unsigned char>(path[i + 2]))) {
+      out += char(std::stoi(path.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      out += path[i];
+    }
+  }
+  return out;
+}
+
+// The picker runs as a small shell script that writes "uri:<uri>" or "path:<path>" into the
+// result file. The portal answers through a Response signal on a request object, so the
+// script watches the portal's signals with gdbus monitor while gdbus call opens the dialog.
+// NOTE: the portal closes a request when its caller leaves the bus, and gdbus call leaves
+// right after the reply; the script therefore also watches the request object and, when it
+// is gone without an answer (or the portal cannot be asked at all), asks zenity instead.
+std::string PickerScript(const std::string& title, const std::string& resultFile) {
+  const std::string token = "qvb" + std::to_string(TPlatform::Current().Processes().CurrentPid());
+  std::string s;
+  s += "title=" + ShellQuote(title) + "\nout=" + ShellQuote(resultFile) + "\ntoken=" + token + "\n";
+  s += R"SH(: > "$out"
+portal() {
+  [ -n "$DBUS_SESSION_BUS_ADDRESS" ] || return 1
+  command -v gdbus >/dev/null 2>&1 || return 1
+  log=$(mktemp) || return 1
+  gdbus monitor --session --dest org.freedesktop.portal.Desktop > "$log" 2>/dev/null &
+  mon=$!
+  sleep 0.2
+  handle=$(gdbus call --session --dest org.freedesktop.portal.Desktop --object-path /org/freedesktop/portal/desktop \
+      --method org.freedesktop.portal.FileChooser.OpenFile "" "$title" \
+      "{'directory': <true>, 'handle_token': <'$token'>, 'modal': <true>}" 2>/dev/null \
+      | sed -n "s/.*objectpath '\([^']*\)'.*/\1/p")
+  if [ -z "$handle" ]; then kill "$mon" 2>/dev/null; rm -f "$log"; return 1; fi
+  line=""
+  while kill -0 "$mon" 2>/dev/null; do
+    line=$(grep "$handle: org.freedesktop.portal.Request.Response" "$log" | head -n 1)
+    [ -n "$line" ] && break
+    gdbus introspect --session --dest org.freedesktop.portal.Desktop --object-path "$handle" 2>/dev/null \
+      | grep -q org.freedesktop.portal.Request || { sleep 0.3; line=$(grep "$handle: org.freedesktop.portal.Request.Response" "$log" | head -n 1); break; }
+    sleep 0.2
+  done
+  kill "$mon" 2>/dev/null; rm -f "$log"
+  case "$line" in
+    *"(uint32 0,"*) uri=$(printf '%s\n' "$line" | sed -n "s/.*'uris': <\['\([^']*\)'.*/\1/p")
+                    [ -n "$uri" ] && printf 'uri:%s' "$uri" > "$out"; return 0 ;;
+    *"(uint32 1,"*) return 0 ;;
+  esac
+  return 1
+}
+if ! portal; then
+  if command -v zenity >/dev/null 2>&1; then
+    chosen=$(zenity --file-selection --directory --title="$title" 2>/dev/null) && printf 'path:%s' "$chosen" > "$out"
+  fi
+fi
+exit 0
+)SH";
+  return s;
+}
+
+}  // namespace
+
+std::string BrowseForFolder(const std::string& title) {
+  TPlatform& platform = TPlatform::Current();
+  if (platform.Files().Separator() != '/') return std::string();  // no picker on this platform
+  TFileSystem& files = platform.Files();
+  const std::string base = GetTempFolder() + "qvb-browse-" + std::to_string(platform.Processes().CurrentPid());
+  const std::string script = base + ".sh", result = base + ".txt";
+  if (files.WriteAtomic(script, PickerScript(title, result)) != 0) return std::string();
+  std::string answer;
+  TStartRequest request;
+  request.Executable = "/bin/sh";
+  request.Parameters = "\"" + script + "\"";
+  if (auto process = platform.Processes().Start(request)) {
+    // The picker is modal: the window keeps repainting while it is open.
+    while (process->IsRunning()) {
+      TEventLoop::Main().ProcessPendingMessages();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    files.ReadAll(result, answer);
+  }
+  files.DeleteFile(script);
+  files.DeleteFile(result);
+  std::string folder;
+  if (answer.compare(0, 4, "uri:") == 0) folder = DecodeFileUri(Trim(answer.substr(4)));
+  else if (answer.compare(0, 5, "path:") == 0) folder = answer.substr(5);
+  while (!folder.empty() && (folder.back() == '\n' || folder.back() == '\r')) folder.pop_back();
+  if (Utf16Length(folder) > 260) return std::string();  // the picker's path limit
+  return folder;
+}

@@ -1,7 +1,123 @@
 #include "Installer/Downloader/UserConfig.h"
-// Placeholder bodies; the settings file replaces them.
-std::string TUserConfig::FileName() const { return {}; }
-void TUserConfig::LoadUserConfig() {}
-void TUserConfig::SaveUserConfig() {}
-bool TUserConfig::IsInstallFinished() { return false; }
-int TUserConfig::GetBrowserStatus() { return 1; }
+
+#include <exception>
+
+#include "Installer/Downloader/InstallLocation.h"
+#include "Installer/Downloader/frmQVBDownloader.h"
+#include "platform/Paths.h"
+#include "platform/Platform.h"
+#include "platform/TextCodec.h"
+#include "public/rdcontrol/CheckBox.h"
+#include "public/rdcontrol/Edit.h"
+#include "public/rdcontrol/RdEdit.h"
+#include "public/rdcontrol/RdImageButton.h"
+#include "support/Registry.h"
+#include "support/SafeIniFile.h"
+
+namespace {
+
+const char* const kInstallMarkerKey = "Software\\Quenvo VPN Browser";
+const char* const kStatusKey = "SOFTWARE\\Quenvo VPN Browser";
+
+// The hidden proxy fields with their settings keys and start values.
+struct TProxyField {
+  const char* Control;
+  const char* Key;
+  const char* Default;
+};
+constexpr TProxyField kProxyFields[] = {
+    {"edtHost", "Host", ""}, {"edtPort", "Port", "80"}, {"edtUserName", "User", ""}, {"edtPwd", "Pass", ""}};
+
+}  // namespace
+
+std::string TUserConfig::FileName() const { return FForm.FDownloadPath + kFileName; }
+
+void TUserConfig::LoadUserConfig() {
+  TPlatform& platform = TPlatform::Current();
+  try {
+    DebugOut("LoadUserConfig: 1");
+    TSafeIniFile ini;
+    DebugOut("LoadUserConfig: 2");
+    const std::string file = FileName();
+    if (!platform.Files().FileExists(file)) {
+      FForm.Ctl<TRdImageButton>("cbxCreateIcon").SetChecked(true);
+      DebugOut("LoadUserConfig: 2_1");
+      FForm.Ctl<TCheckBox>("cbxBookmark").SetChecked(false);
+      DebugOut("LoadUserConfig: 2_2");
+      FForm.Ctl<TRdImageButton>("cbxTaskbar").SetChecked(true);
+      return;
+    }
+    DebugOut("LoadUserConfig: 3: " + file);
+    ini.LoadFromFile(file);
+    DebugOut("LoadUserConfig: 4");
+
+    TInstallLocation& location = FForm.Location();
+    std::string path = ini.ReadString("Option", "InstallPath", "");
+    DebugOut("LoadUserConfig: 1111 FInstallPath: " + path);
+    if (Utf8ToUtf16(path).size() < 2) {
+      path = location.GetQMRSetupPath();
+    } else {
+      if (Utf8ToUtf16(Trim(path)).size() < 4) path = location.GetQMRSetupPath();
+      if (location.CheckDiskSpace(platform.Drives().DriveOf(path), TInstallLocation::kInstallSpace))
+        path = location.GetQMRSetupPath();
+    }
+    FForm.FInstallPath = path;
+    DebugOut("LoadUserConfig: 2222 FInstallPath: " + FForm.FInstallPath);
+    FForm.FInstallPath = IncludeTrailingPathDelimiter(FForm.FInstallPath);
+    FForm.Ctl<TRdEdit>("edtPath").SetText(FForm.FInstallPath);
+    // A leftover of an earlier run; only an empty folder is removed.
+    if (platform.Files().FolderExists(FForm.FInstallPath)) platform.Files().RemoveFolder(FForm.FInstallPath);
+
+    DebugOut("LoadUserConfig: 5");
+    FForm.Ctl<TCheckBox>("cbxBookmark").SetChecked(ini.ReadBool("Option", "AddBookmark", false));
+    for (const TProxyField& field : kProxyFields)
+      FForm.Ctl<TEdit>(field.Control).SetText(ini.ReadString("Proxy", field.Key, field.Default));
+    DebugOut("LoadUserConfig: 5");
+  } catch (const std::exception&) {
+    // The fields keep what they had.
+  }
+}
+
+void TUserConfig::SaveUserConfig() {
+  TFileSystem& files = TPlatform::Current().Files();
+  try {
+    const std::string folder = FForm.FDownloadPath;
+    if (!files.FolderExists(folder)) files.ForceFolders(folder);
+    if (!files.FolderExists(folder)) return;
+    TSafeIniFile ini(FileName());
+    // NOTE: a file that exists but could not be read is left alone: writing the eight values
+    // over it would lose every other entry it holds.
+    if (ini.NoAutoSave()) return;
+    ini.WriteString("Option", "InstallPath", FForm.FInstallPath);
+    ini.WriteBool("Option", "CreateDesktopIcon", FForm.Ctl<TRdImageButton>("cbxCreateIcon").Checked());
+    ini.WriteBool("Option", "AddBookmark", FForm.Ctl<TCheckBox>("cbxBookmark").Checked());
+    ini.WriteBool("Option", "CreateTaskbar", FForm.Ctl<TRdImageButton>("cbxTaskbar").Checked());
+    for (const TProxyField& field : kProxyFields)
+      ini.WriteString("Proxy", field.Key, Trim(FForm.Ctl<TEdit>(field.Control).Text()));
+    ini.UpdateFile();
+  } catch (const std::exception&) {
+    // A settings file that cannot be written is ignored.
+  }
+}
+
+bool TUserConfig::IsInstallFinished() {
+  try {
+    TRegistry registry(KEY_READ);
+    registry.SetRootKey(HKEY_CURRENT_USER);
+    if (!registry.OpenKeyReadOnly(kInstallMarkerKey)) return false;
+    return registry.ValueExists("InstallFinished") && registry.ReadInteger("InstallFinished") == 1;
+  } catch (const std::exception&) {
+    return false;  // a value that is not an integer
+  }
+}
+
+int TUserConfig::GetBrowserStatus() {
+  try {
+    TRegistry registry(KEY_READ);
+    registry.SetRootKey(HKEY_CURRENT_USER);
+    if (!registry.OpenKeyReadOnly(kStatusKey) || !registry.ValueExists("Status")) return 1;
+    return registry.ReadInteger("Status");
+  } catch (const std::exception&) {
+    return 1;
+  }
+}

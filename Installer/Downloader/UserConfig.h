@@ -7,6 +7,8 @@ class TfrmQVBDownloader;
 // the browser's setup writes into the current user's registry.
 class TUserConfig {
  public:
+  static constexpr const char* kFileName = "QVB1_UserConfig.ini";
+
   explicit TUserConfig(TfrmQVBDownloader& form) : FForm(form) {}
 
   std::string FileName() const;  // FDownloadPath + "QVB1_UserConfig.ini"

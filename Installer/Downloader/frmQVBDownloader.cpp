@@ -1,19 +1,85 @@
+// TfrmQVBDownloader: the main window and run controller. Sections:
+//   1. class and construction     2. start-up (FormCreate)     3. pages and primary actions
+//   4. close and cancel rules     5. view operations (layout, front, shortcut, links)
+//   6. window messages            7. event binding by handler name
 #include "Installer/Downloader/frmQVBDownloader.h"
 
+#include <cstdlib>
 #include <stdexcept>
 
 #include "Installer/Downloader/DownloadFlow.h"
 #include "Installer/Downloader/Downloader.h"
+#include "Installer/Downloader/Endpoints.h"
 #include "Installer/Downloader/FinishActions.h"
 #include "Installer/Downloader/InstallLocation.h"
+#include "Installer/Downloader/Notice.h"
 #include "Installer/Downloader/SetupRunner.h"
 #include "Installer/Downloader/UserConfig.h"
 #include "platform/EventLoop.h"
+#include "platform/Paths.h"
 #include "platform/Platform.h"
 #include "platform/Processes.h"
+#include "platform/TextCodec.h"
+#include "platform/WindowSystem.h"
+#include "public/rdcontrol/CCTrayIcon.h"
+#include "public/rdcontrol/Collection.h"
+#include "public/rdcontrol/ComboBox.h"
+#include "public/rdcontrol/Edit.h"
+#include "public/rdcontrol/Image.h"
+#include "public/rdcontrol/PageNote.h"
+#include "public/rdcontrol/PageTab.h"
 #include "public/rdcontrol/PropertyTable.h"
+#include "public/rdcontrol/RdHtmLabelLink.h"
+#include "public/rdcontrol/RdTimer.h"
+#include "public/rdcontrol/TextLayout.h"
+#include "support/AppFrame.h"
+#include "support/InstallerLog.h"
+#include "support/ShellOpen.h"
+#include "support/SystemQueries.h"
 
-// Placeholder: the run controller replaces the bodies below.
+namespace {
+
+constexpr uint32_t kLinkHoverColor = 0xFFFFFF;
+constexpr uint32_t kLinkColor = 14863307;  // 0xE2CBCB
+constexpr int64_t kSystemDriveSpace = 500LL * 1024 * 1024;
+constexpr int kShowNormal = 1;
+
+const char* PageName(TfrmQVBDownloader::TPage page) {
+  switch (page) {
+    case TfrmQVBDownloader::TPage::Main: return "PageTab_Main";
+    case TfrmQVBDownloader::TPage::Options: return "PageTab_InstallOption";
+    case TfrmQVBDownloader::TPage::Download: return "PageTab_Download";
+    case TfrmQVBDownloader::TPage::Finished: return "PageTab_Finished";
+    default: return "";
+  }
+}
+
+// Characters with a meaning inside a quoted Exec argument of a desktop entry.
+std::string QuoteExecArgument(const std::string& path) {
+  std::string out = "\"";
+  for (char c : path) {
+    if (c == '"' || c == '`' || c == '$' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+// Values of a desktop entry are one line; a line break would start another key.
+std::string EntryValue(const std::string& value) {
+  std::string out;
+  for (char c : value) {
+    if (c == '\n') out += "\\n";
+    else if (c == '\r') out += "\\r";
+    else out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// 1. Class and construction
+// ---------------------------------------------------------------------------------------------
 
 const TClassInfo& TfrmQVBDownloader::StaticClass() {
   static const TClassInfo info =
@@ -29,32 +95,535 @@ TfrmQVBDownloader::TfrmQVBDownloader(TComponent* owner)
       FSetupRunner(std::make_unique<TSetupRunner>(*this)),
       FFinishActions(std::make_unique<TFinishActions>(*this)) {}
 
-TfrmQVBDownloader::~TfrmQVBDownloader() = default;
+TfrmQVBDownloader::~TfrmQVBDownloader() {
+  *FAliveFlag = false;
+  // NOTE: OnDestroy (FormDestroy) runs in the base destructor, after this class's members are
+  // gone; the downloaders are freed here instead, while the stages they call back still exist.
+  OnDestroy = nullptr;
+  FormDestroy();
+}
 
 void TfrmQVBDownloader::MissingControl(const std::string& name) {
   throw std::logic_error("TfrmQVBDownloader has no control " + name);
 }
 
-void TfrmQVBDownloader::Create() { LoadDescriptionResource("frmQVBDownloader"); }
-TfrmQVBDownloader::TPage TfrmQVBDownloader::ActivePage() const { return TPage::Other; }
-void TfrmQVBDownloader::SetActivePage(TPage) {}
-void TfrmQVBDownloader::FormCreate() {}
-void TfrmQVBDownloader::lbl_AgreenInstallClick() {}
-void TfrmQVBDownloader::ShowOptionsPage() {}
-void TfrmQVBDownloader::ShowMainPage() {}
-void TfrmQVBDownloader::BeginInstall() {}
-void TfrmQVBDownloader::CommitSettings() {}
-void TfrmQVBDownloader::CancelDownload() {}
-void TfrmQVBDownloader::btnCloseClick() {}
-bool TfrmQVBDownloader::FormCloseQuery() { return true; }
-void TfrmQVBDownloader::BringToFront() {}
-bool TfrmQVBDownloader::ForceForegroundWindow() { return true; }
-void TfrmQVBDownloader::ApplyLangLayout() {}
-bool TfrmQVBDownloader::CreateShortcut(const std::string&, const std::string&) { return false; }
-std::string TfrmQVBDownloader::GetDesktopFolder() const { return {}; }
-void TfrmQVBDownloader::OpenUrlWithFallback(const std::string&) {}
+void TfrmQVBDownloader::Create() {
+  LoadDescriptionResource("TfrmQVBDownloader");
+  if (OnCreate) OnCreate(this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// 2. Start-up
+// ---------------------------------------------------------------------------------------------
+
+void TfrmQVBDownloader::FormCreate() {
+  CheckSystem();
+  SetActivePage(TPage::Main);
+  try {
+    LoadSslLibraries();
+    if (OnBaseInfoRequest) OnBaseInfoRequest();
+  } catch (...) {
+  }
+
+  FInstalled = FCloseRequested = FRunBrowser = FCancelled = false;
+  FLastMD5.clear();
+  FCurrMD5.clear();
+  FDownloadUrl.clear();
+  const TPicture& background = Ctl<TImage>("SubBg").Picture();
+  for (const char* name : {"img_back", "Image_Optionbg", "Image_FinishedBg", "Image_DownloadBg"})
+    Ctl<TImage>(name).Picture().Assign(background);
+
+  FLang.OnLanguageApplied = [this] { ApplyLangLayout(); };
+  FLang.OnStartUpApplied = [this] {
+    Ctl<TCCTrayIcon>("Tray").SetHint(GetLangMsg("M_TrayTips", "Installing Quenvo VPN Browser..."));
+  };
+  FLang.StartUp(this, FindComponent("Cbx_Language"));
+
+  DebugOut("FormCreate: 1");
+  FDownloadPath = Location().GetDownloadPath();
+  DebugOut("FormCreate: 2");
+  UserConfig().LoadUserConfig();
+
+  FInstallPath = Location().GetDefaultInstallPath(FInstalled);
+  Ctl<TEdit>("edtPath").SetText(FInstallPath);
+  if (FInstalled) {
+    Ctl<TEdit>("edtPath").SetEnabled(false);
+    Ctl<TControl>("btnBroswe").SetEnabled(false);
+    Ctl<TControl>("lbl_Option").Hide();
+  }
+
+  DebugOut("FormCreate: 3");
+  FLastMD5 = TDownloadFlow::ReadLastDownloadMD5(FDownloadPath + "QVBSetup.exe" + ".dat");
+  WriteInstallerLog("FLastMD5: " + FLastMD5, TDownloadFlow::LOG_FILE_NAME);
+
+  const std::string systemDrive = TPlatform::Current().Drives().DriveOf(GetSystemFolder());
+  if (Location().CheckDiskSpace(systemDrive, kSystemDriveSpace)) {
+    ShowNotice(0,
+               GetLangMsg("M_DiskIsFull",
+                          "This partition doesn't have enough free space (500MB). Please choose another "
+                          "partition to continue the installation."),
+               0);
+    EndProcess();
+  }
+  DebugOut("FormCreate: 4");
+}
+
+void TfrmQVBDownloader::CheckSystem() {
+  const TWindowsVersion v = GetTrueWindowsVersion();
+  const bool versionOk = v.Major > 6 || (v.Major == 6 && v.Minor >= 1);
+  if (versionOk && IsWindows64()) return;
+  ShowSysNotice(GetLangText("QVB_frmQVBDownloader", "lblCaption.Caption", "Quenvo VPN Browser Installer"),
+                GetLangMsg("M_SysSurrport",
+                           "This operating system is not supported. Quenvo VPN Browser can only be installed "
+                           "on 64-bit Windows 7 or higher."));
+  EndProcess();
+}
+
+void TfrmQVBDownloader::LoadSslLibraries() {
+  // NOTE: this build links the distribution's OpenSSL (through libcurl and the service
+  // client), so the TLS libraries are in the process before the first HTTPS client exists and
+  // there are no library files to write or load.
+  DebugOut("LoadSslLibraries: system OpenSSL");
+}
+
+// ---------------------------------------------------------------------------------------------
+// 3. Pages and primary actions
+// ---------------------------------------------------------------------------------------------
+
+TfrmQVBDownloader::TPage TfrmQVBDownloader::ActivePage() const {
+  auto* note = dynamic_cast<TPageNote*>(FindComponent("PageNoteInstall"));
+  TPageTab* active = note ? note->ActivePage() : nullptr;
+  if (!active) return TPage::Other;
+  for (TPage p : {TPage::Main, TPage::Options, TPage::Download, TPage::Finished})
+    if (SameText(active->Name(), PageName(p))) return p;
+  return TPage::Other;
+}
+
+void TfrmQVBDownloader::SetActivePage(TPage page) {
+  if (page == TPage::Other) return;
+  Ctl<TPageNote>("PageNoteInstall").SetActivePage(&Ctl<TPageTab>(PageName(page)));
+}
+
+void TfrmQVBDownloader::lbl_AgreenInstallClick() {
+  switch (ActivePage()) {
+    case TPage::Main:
+      Location().InstallNow();
+      break;
+    case TPage::Options:
+      Ctl<TControl>("btnOptionInstall").SetEnabled(false);
+      Location().InstallWithOptions();
+      break;
+    case TPage::Finished:
+      FinishActions().FinishInstall();
+    default:
+      break;
+  }
+}
+
+void TfrmQVBDownloader::ShowOptionsPage() {
+  Ctl<TControl>("cbxTaskbar").Show();
+  Ctl<TControl>("Cbx_Language").Hide();
+  Ctl<TControl>("lbl_AgreenInstall").SetEnabled(Enabled());
+  SetActivePage(TPage::Options);
+}
+
+void TfrmQVBDownloader::ShowMainPage() {
+  SetActivePage(TPage::Main);
+  Ctl<TControl>("SubBg").SendToBack();
+}
+
+void TfrmQVBDownloader::BeginInstall() {
+  CommitSettings();
+  DownloadFlow().StartDownload();
+}
+
+void TfrmQVBDownloader::CommitSettings() {
+  Ctl<TControl>("Cbx_Language").Hide();
+  ApplyLangLayout();
+  UserConfig().SaveUserConfig();
+  ProcessMessages();
+}
+
+void TfrmQVBDownloader::btnFinishedClick() {
+  FRunBrowser = true;
+  lbl_AgreenInstallClick();
+}
+
+void TfrmQVBDownloader::btnMinClick() {
+  if (TNativeWindow* w = NativeWindow()) w->Minimize();
+}
+
+// ---------------------------------------------------------------------------------------------
+// 4. Close and cancel rules
+// ---------------------------------------------------------------------------------------------
+
+void TfrmQVBDownloader::btnCloseClick() {
+  FCloseRequested = true;
+  switch (ActivePage()) {
+    case TPage::Download:
+      CancelDownload();
+      return;
+    case TPage::Finished:
+      lbl_AgreenInstallClick();
+      return;
+    default:
+      Close();
+  }
+}
+
+bool TfrmQVBDownloader::FormCloseQuery() {
+  if (ActivePage() == TPage::Finished) FinishActions().FinishInstall();
+  if (!FCloseRequested) return true;
+
+  BringToFront();
+  AskCancel(GetLangMsg("M_AreSure", "Are you sure that you want to cancel Quenvo VPN Browser installation?"));
+  if (NoticeResult()) {
+    if (ActivePage() == TPage::Download && FPackageDownloader) FPackageDownloader->Stop();
+    LeaveShortcutAndSettings();
+    FCancelled = true;
+    Hide();
+    EndProcess();
+  }
+  FCloseRequested = false;
+  return false;
+}
+
+void TfrmQVBDownloader::FormClose() {
+  FCancelled = true;
+  if (OnWindowClosed) OnWindowClosed();
+}
+
+void TfrmQVBDownloader::CancelDownload() {
+  const std::string question =
+      GetLangMsg("M_AreSure", "Are you sure to cancel the installation of Quenvo VPN Browser?");
+  bool confirmed = false;
+  // The download is paused while the modal question runs its own message loop, so that no
+  // progress or completion of the downloader is handled behind the open question.
+  if (FDescriptorDownloader) {
+    FDescriptorDownloader->Pause();
+    AskCancel(question);
+    confirmed = true;
+    if (!NoticeResult()) {
+      if (FDescriptorDownloader) FDescriptorDownloader->Resume();
+      confirmed = false;
+    }
+  }
+  if (FPackageDownloader) {
+    FPackageDownloader->Pause();
+    AskCancel(question);
+    if (NoticeResult())
+      confirmed = true;
+    else if (FPackageDownloader)
+      FPackageDownloader->Resume();
+  }
+  if (!confirmed) return;
+  LeaveShortcutAndSettings();
+  EndProcess();
+}
+
+void TfrmQVBDownloader::AskCancel(const std::string& text) {
+  NoticeResult() = false;
+  ShowNotice(1, text, 1);
+}
+
+void TfrmQVBDownloader::LeaveShortcutAndSettings() {
+  // Both are best effort: the cancel ends the process whatever happens here.
+  try {
+    UserConfig().SaveUserConfig();
+  } catch (...) {
+  }
+  try {
+    CreateShortcut(GetDesktopFolder() + kShortcutName, ExecutablePath());
+  } catch (...) {
+  }
+}
+
+void TfrmQVBDownloader::FormDestroy() {
+  FDescriptorDownloader.reset();
+  FPackageDownloader.reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+// 5. View operations
+// ---------------------------------------------------------------------------------------------
+
+int TfrmQVBDownloader::TextWidthIn(const TControl& control, const std::string& text) {
+  return TTextLayout::TextWidth(control.Font().Font(), text);
+}
+
+void TfrmQVBDownloader::ApplyLangLayout() {
+  TControl& install = Ctl<TControl>("lbl_AgreenInstall");
+  TControl& optionInstall = Ctl<TControl>("btnOptionInstall");
+  optionInstall.SetCaption(install.Caption());
+
+  std::string license = GetLangMsg("M_License",
+                                   "By clicking \"Install Now\", you agree to install Quenvo VPN Browser and "
+                                   "accept its <a>EULA</a> & <a>Privacy Policy</a>.");
+  const size_t at = license.find("%s");
+  if (at != std::string::npos) license.replace(at, 2, "\"" + install.Caption() + "\"");
+  Ctl<TControl>("InstallLicense").SetCaption(license);
+
+  TControl& taskbar = Ctl<TControl>("cbxTaskbar");
+  taskbar.SetCaption(GetLangMsg("M_cbxTaskbar", "Pin to taskbar"));
+  taskbar.SetWidth(TextWidthIn(taskbar, taskbar.Caption()) + 20);
+  TControl& createIcon = Ctl<TControl>("cbxCreateIcon");
+  createIcon.SetWidth(
+      TextWidthIn(createIcon, GetLangText("QVB_frmQVBDownloader", "cbxCreateIcon.Caption", "Create a desktop icon")) +
+      20);
+
+  Ctl<TControl>("lbl_MainpgTitle").SetCaption(GetLangMsg("M_MainpgTitle", "Ready to install Quenvo VPN Browser"));
+
+  for (const char* name :
+       {"lbl_Option", "InstallLicense", "lbl_AgreenInstall", "btnFinished", "Rdbtn_FinishpgFeedback", "lbl_OptionpgBack"}) {
+    TControl& c = Ctl<TControl>(name);
+    c.SetLeft(Width() / 2 - c.Width() / 2);
+  }
+
+  for (TControl* c : {&optionInstall, &install}) {
+    if (c->Width() < TextWidthIn(*c, c->Caption())) {
+      c->SetHint(c->Caption());
+      c->SetShowHint(true);
+    } else {
+      c->SetShowHint(false);
+    }
+  }
+}
+
+void TfrmQVBDownloader::FormShow() {}
+
+void TfrmQVBDownloader::FormResize() {
+  if (!FindComponent("lbl_AgreenInstall")) return;  // resized while the description is read
+  TControl& install = Ctl<TControl>("lbl_AgreenInstall");
+  install.SetLeft(Width() / 2 - install.Width() / 2);
+}
+
+void TfrmQVBDownloader::BringToFront() {
+  if (TNativeWindow* w = NativeWindow(); w && w->Minimized()) w->Restore();
+  ForceForegroundWindow();
+}
+
+bool TfrmQVBDownloader::ForceForegroundWindow() {
+  TNativeWindow* w = NativeWindow();
+  if (!w) return false;
+  if (w->Minimized()) w->Restore();
+  if (w->Active()) return true;
+  w->Activate();
+  return w->Active();
+}
+
+std::string TfrmQVBDownloader::LauncherFileName(const std::string& linkPath) {
+  const std::string ext = ExtractFileExt(linkPath, TPlatform::Current().Files().Separator());
+  return SameText(ext, ".lnk") ? ChangeFileExt(linkPath, ".desktop", TPlatform::Current().Files().Separator())
+                               : linkPath;
+}
+
+bool TfrmQVBDownloader::CreateShortcut(const std::string& linkPath, const std::string& targetPath) {
+  if (linkPath.empty() || targetPath.empty()) return false;
+  try {
+    TFileSystem& fs = TPlatform::Current().Files();
+    const std::string file = LauncherFileName(linkPath);
+    if (fs.FileExists(file) && fs.DeleteFile(file) != 0) return false;
+    const std::string folder = ExtractFileDir(targetPath, fs.Separator());
+    const std::string entry = "[Desktop Entry]\n"
+                              "Type=Application\n"
+                              "Version=1.0\n"
+                              "Name=" + EntryValue(ChangeFileExt(ExtractFileName(linkPath, fs.Separator()), "", fs.Separator())) + "\n"
+                              "Exec=" + EntryValue(QuoteExecArgument(targetPath)) + "\n"
+                              "Path=" + EntryValue(folder) + "\n"
+                              "Terminal=false\n";
+    if (fs.WriteAtomic(file, entry) != 0) return false;
+    fs.MakeExecutable(file);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+std::string TfrmQVBDownloader::GetDesktopFolder() const {
+  const std::string desktop = TAppFrame().DesktopFolder();
+  if (desktop.empty()) return {};
+  return IncludeTrailingPathDelimiter(desktop, TPlatform::Current().Files().Separator());
+}
+
+void TfrmQVBDownloader::OpenUrlWithFallback(const std::string& url) {
+  TProcesses& processes = TPlatform::Current().Processes();
+  try {
+    TStartRequest open;
+    open.Executable = url;
+    open.Verb = "open";
+    open.ShowCommand = kShowNormal;
+    if (processes.ShellOpen(open) > 32) return;
+  } catch (...) {
+  }
+  try {
+    TStartRequest ie;
+    ie.Executable = "IExplore.EXE";
+    ie.Parameters = url;
+    ie.Verb = "open";
+    ie.ShowCommand = kShowNormal;
+    processes.ShellOpen(ie);
+  } catch (...) {
+  }
+}
+
 void TfrmQVBDownloader::ProcessMessages() { TEventLoop::Main().ProcessPendingMessages(); }
-void TfrmQVBDownloader::EndProcess() { TPlatform::Current().Processes().ExitNow(); }
-std::string TfrmQVBDownloader::ExecutablePath() const { return {}; }
-std::string TfrmQVBDownloader::ExecutableFolder() const { return {}; }
-void TfrmQVBDownloader::ResolveEvent(TPersistent&, const std::string&, const std::string&) {}
+void TfrmQVBDownloader::EndProcess() {
+  TPlatform::Current().Processes().ExitNow();
+  std::abort();  // not reached: ExitNow does not return
+}
+
+std::string TfrmQVBDownloader::ExecutableFolder() const {
+  const std::string folder = TPlatform::Current().Folders().Folder(TFolderKind::ExeFolder);
+  return folder.empty() ? folder : IncludeTrailingPathDelimiter(folder, TPlatform::Current().Files().Separator());
+}
+
+std::string TfrmQVBDownloader::ExecutablePath() const {
+  const std::string folder = ExecutableFolder();
+  return folder.empty() ? folder : folder + kProgramFileName;
+}
+
+void TfrmQVBDownloader::StartWindowMove() {
+  SetCaptureControl(nullptr);
+  TNativeWindow* w = NativeWindow();
+  if (!w) return;
+  int x = 0, y = 0;
+  TWindowSystem::Current().CursorPos(x, y);
+  w->StartSystemMove(x, y);
+}
+
+void TfrmQVBDownloader::TakeFocusFromPath() {
+  auto* path = dynamic_cast<TWinControl*>(FindComponent("edtPath"));
+  if (path && ActiveControl() == path) SetActiveControl(nullptr);
+}
+
+void TfrmQVBDownloader::FocusWindow() {
+  if (TNativeWindow* w = NativeWindow(); w && !w->Active()) w->Activate();
+}
+
+void TfrmQVBDownloader::SetLinkColor(const std::string& control, uint32_t color) {
+  Ctl<TControl>(control).Font().SetColor(TColor(color));
+}
+
+// ---------------------------------------------------------------------------------------------
+// 6. Window messages
+// ---------------------------------------------------------------------------------------------
+
+void TfrmQVBDownloader::PostWindowMessage(int message) {
+  std::weak_ptr<bool> alive = FAliveFlag;
+  TEventLoop::Main().Post([this, alive, message] {
+    if (alive.expired() || message != WM_START_DOWNLOAD) return;
+    DownloadFlow().StartDownload();
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
+// 7. Event binding: the description names a handler per event; the names map to the methods
+// here. Names without a method (the tray icon's, the crash reporter's) stay unbound.
+// ---------------------------------------------------------------------------------------------
+
+std::function<void()> TfrmQVBDownloader::NotifyHandler(const std::string& h) {
+  static const char* const moveAreas[] = {"img_backMouseDown",   "imgTitleMouseDown",
+                                          "lbl_TitleMouseDown",  "lblCaptionMouseDown",
+                                          "lbl_MainpgTitleMouseDown", "lbl_DownloadpgTitleMouseDown",
+                                          "lbl_FinishpgTitleMouseDown"};
+  static const char* const focusAreas[] = {"SubBgMouseDown", "Image_OptionbgMouseDown", "Image_FinishedBgMouseDown",
+                                           "cbxCreateIconClick", "cbxTaskbarClick"};
+  for (const char* name : moveAreas)
+    if (h == name) return [this] { StartWindowMove(); };
+  for (const char* name : focusAreas)
+    if (h == name) return [this] { TakeFocusFromPath(); };
+
+  struct TLink {
+    const char* Enter;
+    const char* Leave;
+    const char* Control;
+  };
+  static const TLink links[] = {{"lbl_OptionMouseEnter", "lbl_OptionMouseLeave", "lbl_Option"},
+                                {"lbl_OptionpgBackMouseEnter", "lbl_OptionpgBackMouseLeave", "lbl_OptionpgBack"},
+                                {"lbl_DownloadpgCancelMouseEnter", "lbl_DownloadpgCancelMouseLeave",
+                                 "lbl_DownloadpgCancel"}};
+  for (const TLink& l : links) {
+    const std::string control = l.Control;
+    if (h == l.Enter) return [this, control] { SetLinkColor(control, kLinkHoverColor); };
+    if (h == l.Leave) return [this, control] { SetLinkColor(control, kLinkColor); };
+  }
+
+  if (h == "FormCreate") return [this] { FormCreate(); };
+  if (h == "FormShow") return [this] { FormShow(); };
+  if (h == "FormResize") return [this] { FormResize(); };
+  if (h == "FormDestroy") return [this] { FormDestroy(); };
+  if (h == "lbl_AgreenInstallClick") return [this] { lbl_AgreenInstallClick(); };
+  if (h == "lbl_OptionClick") return [this] { ShowOptionsPage(); };
+  if (h == "lbl_OptionpgBackClick") return [this] { ShowMainPage(); };
+  if (h == "btnBrosweClick") return [this] { Location().btnBrosweClick(); };
+  if (h == "edtPathChange") return [this] { Location().edtPathChange(); };
+  if (h == "InstallLicenseLinkItems0Click")
+    return [] { ShellOpen(TEndpoints::EulaUrl(), kShowNormal, nullptr, "", "", "open"); };
+  if (h == "InstallLicenseLinkItems1Click") return [this] { OpenUrlWithFallback(TEndpoints::PrivacyUrl()); };
+  if (h == "lbl_DownloadpgCancelClick") return [this] { CancelDownload(); };
+  if (h == "btnCloseClick") return [this] { btnCloseClick(); };
+  if (h == "btnMinClick") return [this] { btnMinClick(); };
+  if (h == "btnMinMouseEnter" || h == "btnCloseMouseEnter") return [this] { FocusWindow(); };
+  if (h == "btnFinishedClick") return [this] { btnFinishedClick(); };
+  if (h == "Rdbtn_FinishpgCloseClick") return [this] { FinishActions().Rdbtn_FinishpgCloseClick(); };
+  if (h == "Rdbtn_FinishpgFeedbackClick") return [this] { FinishActions().Rdbtn_FinishpgFeedbackClick(); };
+  if (h == "Timer_InstallProgressTimer") return [this] { SetupRunner().Timer_InstallProgressTimer(); };
+  if (h == "Cbx_LanguageChange") return [this] { FLang.Cbx_LanguageChange(this, FindComponent("Cbx_Language")); };
+  return nullptr;
+}
+
+void TfrmQVBDownloader::ResolveEvent(TPersistent& target, const std::string& event, const std::string& handler) {
+  if (&target == this) {
+    if (event == "OnCloseQuery") {
+      OnCloseQuery = [this](TComponent*, bool& canClose) { canClose = FormCloseQuery(); };
+      return;
+    }
+    if (event == "OnClose") {
+      OnClose = [this](TComponent*, TCloseAction&) { FormClose(); };
+      return;
+    }
+  }
+  if (event == "OnKeyPress" && handler == "edtPathKeyPress") {
+    if (auto* edit = dynamic_cast<TWinControl*>(&target))
+      edit->OnKeyPress = [this](TComponent*, std::string& key) {
+        if (!Location().edtPathKeyPress(key)) key.clear();
+      };
+    return;
+  }
+  std::function<void()> call = NotifyHandler(handler);
+  if (call) BindNotify(target, event, std::move(call));
+}
+
+void TfrmQVBDownloader::BindNotify(TPersistent& target, const std::string& event, std::function<void()> call) {
+  TNotifyEvent notify = [call](TComponent*) { call(); };
+  if (&target == this) {
+    if (event == "OnCreate") OnCreate = notify;
+    else if (event == "OnShow") OnShow = notify;
+    else if (event == "OnResize") OnResize = notify;
+    else if (event == "OnDestroy") OnDestroy = notify;
+    return;
+  }
+  if (auto* link = dynamic_cast<TRdHtmLabelLink*>(&target)) {
+    if (event == "OnClick") link->OnClick = notify;
+    return;
+  }
+  if (auto* timer = dynamic_cast<TRdTimer*>(&target)) {
+    if (event == "OnTimer") timer->SetOnTimer(notify);
+    return;
+  }
+  if (auto* edit = dynamic_cast<TEdit*>(&target); edit && event == "OnChange") {
+    edit->OnChange = notify;
+    return;
+  }
+  if (auto* box = dynamic_cast<TComboBox*>(&target); box && event == "OnChange") {
+    box->OnChange = notify;
+    return;
+  }
+  auto* control = dynamic_cast<TControl*>(&target);
+  if (!control) return;
+  if (event == "OnClick") control->OnClick = notify;
+  else if (event == "OnMouseEnter") control->OnMouseEnter = notify;
+  else if (event == "OnMouseLeave") control->OnMouseLeave = notify;
+  else if (event == "OnMouseDown")
+    control->OnMouseDown = [call](TComponent*, TMouseButton, uint32_t, int, int) { call(); };
+}

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -94,14 +95,52 @@ class TfrmQVBDownloader : public TRdForm {
   std::string ExecutablePath() const;
   std::string ExecutableFolder() const;
 
+  // The remaining handlers of the window description.
+  void CheckSystem();
+  void LoadSslLibraries();
+  void FormShow();
+  void FormResize();
+  void FormClose();
+  void FormDestroy();
+  void btnFinishedClick();
+  void btnMinClick();
+
+  // The window message WM_USER + 1000: an entry for other programs that starts the download.
+  static constexpr int WM_START_DOWNLOAD = 0x0400 + 1000;
+  // Posts a window message to this window through the event loop (only WM_START_DOWNLOAD has a
+  // meaning; anything else is dropped when it arrives).
+  void PostWindowMessage(int message);
+  void PostStartDownloadMessage() { PostWindowMessage(WM_START_DOWNLOAD); }
+
+  // The launcher file a shortcut path stands for: a ".lnk" name becomes a ".desktop" entry.
+  static std::string LauncherFileName(const std::string& linkPath);
+  // The desktop launcher of the installer that a cancel leaves behind.
+  static constexpr const char* kShortcutName = "Quenvo VPN Browser Installer.lnk";
+  // The program file name of the installer inside ExecutableFolder().
+  static constexpr const char* kProgramFileName = "qvb-installer";
+
   // Stand-ins tests replace: the start-up request to the product API.
   std::function<void()> OnBaseInfoRequest;
+  // After the window has closed in the orderly way (FormClose); the process start quits its
+  // message loop here.
+  std::function<void()> OnWindowClosed;
 
  protected:
   void ResolveEvent(TPersistent& target, const std::string& event, const std::string& handler) override;
 
  private:
   [[noreturn]] static void MissingControl(const std::string& name);
+  void BindNotify(TPersistent& target, const std::string& event, std::function<void()> handler);
+  std::function<void()> NotifyHandler(const std::string& handler);
+  void StartWindowMove();
+  void TakeFocusFromPath();
+  void FocusWindow();
+  void SetLinkColor(const std::string& control, uint32_t color);
+  void AskCancel(const std::string& text);
+  void LeaveShortcutAndSettings();
+  static int TextWidthIn(const TControl& control, const std::string& text);
+
+  std::shared_ptr<bool> FAliveFlag{std::make_shared<bool>(true)};
 
   TInstallerLanguage FLang;
   std::unique_ptr<TInstallLocation> FLocation;

@@ -1,0 +1,509 @@
+// The main window as the run controller: the real window from its description, headless, on the
+// fake platform. Notices are answered by clicking their buttons in the headless window system.
+#include "Installer/Downloader/frmQVBDownloader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "Installer/Downloader/DownloadFlow.h"
+#include "Installer/Downloader/Downloader.h"
+#include "Installer/Downloader/InstallerApp.h"
+#include "Installer/Downloader/Notice.h"
+#include "Installer/Downloader/UserConfig.h"
+#include "platform/EventLoop.h"
+#include "platform/HeadlessWindowSystem.h"
+#include "platform/TextCodec.h"
+#include "platform/fake/FakeDebugOutput.h"
+#include "platform/fake/FakeDrives.h"
+#include "platform/fake/FakeFileSystem.h"
+#include "platform/fake/FakePlatformScope.h"
+#include "platform/fake/FakeProcesses.h"
+#include "platform/fake/FakeSystemInfo.h"
+#include "public/rdcontrol/Control.h"
+#include "public/rdcontrol/Edit.h"
+#include "public/rdcontrol/RdImageButton.h"
+#include "public/rdcontrol/TextLayout.h"
+#include "support/InstallerLog.h"
+#include "support/Registry.h"
+#include "support/SystemQueries.h"
+
+namespace {
+
+using TPage = TfrmQVBDownloader::TPage;
+
+constexpr int64_t kGiB = int64_t(1) << 30;
+
+// Answers the notices that open while a call runs: each time a notice window shows, it clicks
+// the button of the next answer (Yes, No or OK) at its place in the notice's description.
+class TNoticeAnswerer {
+ public:
+  enum TAnswer { Yes, No, Ok, SysOk };
+
+  TNoticeAnswerer(THeadlessWindowSystem& windows, TNativeWindow*& mainWindow)
+      : FWindows(windows), FMain(mainWindow) {}
+  ~TNoticeAnswerer() { *FAlive = false; }
+
+  void Answer(std::vector<TAnswer> answers) {
+    FAnswers = std::move(answers);
+    Poll();
+  }
+  int Asked() const { return FAsked; }
+
+ private:
+  void Poll() {
+    std::weak_ptr<bool> alive = FAlive;
+    TEventLoop::Main().Post([this, alive] {
+      if (alive.expired() || FAnswers.empty()) return;
+      THeadlessWindow* notice = nullptr;
+      for (THeadlessWindow* w : FWindows.Windows())
+        if (w != FMain && w->Visible() && w->Enabled()) notice = w;
+      if (!notice || TEventLoop::Main().Depth() < 1) {
+        Poll();
+        return;
+      }
+      const TAnswer answer = FAnswers.front();
+      FAnswers.erase(FAnswers.begin());
+      ++FAsked;
+      // ButtonYes at 154,104 and ButtonNO / ButtonOK at 235,104, each 73 x 32; the
+      // unsupported-system notice has its OK at 245,114.
+      const int x = notice->Bounds().Left + (answer == Yes ? 154 : answer == SysOk ? 245 : 235) + 36;
+      const int y = notice->Bounds().Top + (answer == SysOk ? 114 : 104) + 16;
+      FWindows.Click(x, y);
+      Poll();
+    });
+  }
+
+  THeadlessWindowSystem& FWindows;
+  TNativeWindow*& FMain;
+  std::vector<TAnswer> FAnswers;
+  int FAsked{0};
+  std::shared_ptr<bool> FAlive{std::make_shared<bool>(true)};
+};
+
+class FrmQVBDownloaderTest : public ::testing::Test {
+ protected:
+  FrmQVBDownloaderTest() {
+    auto windows = std::make_unique<THeadlessWindowSystem>(TEventLoop::Main());
+    Windows = windows.get();
+    FPreviousWindows = TWindowSystem::Install(std::move(windows));
+    ResetSystemQueryCaches();
+    Fake->FakeDrives().AddDrive("D:", TDriveType::Fixed, 200 * kGiB);
+  }
+  ~FrmQVBDownloaderTest() override {
+    Answerer.reset();
+    Stop();
+    while (TEventLoop::Main().ProcessPendingMessages()) {
+    }
+    TWindowSystem::Install(std::move(FPreviousWindows));
+    ResetSystemQueryCaches();
+  }
+
+  // Creates and shows the window; false when start-up ended the process.
+  bool Start() {
+    Stop();
+    Form = std::make_unique<TfrmQVBDownloader>();
+    SetNoticeMainWindow(Form.get());
+    Form->OnWindowClosed = [this] { ++Closed; };
+    try {
+      Form->Create();
+    } catch (const TFakeExitNow&) {
+      return false;
+    }
+    Form->Show();
+    MainWindow = Form->NativeWindow();
+    Fake->Files().ForceFolders(Desktop());  // the desktop of a Windows user always exists
+    return true;
+  }
+
+  void Stop() {
+    FreeNoticeForms();
+    SetNoticeMainWindow(nullptr);
+    Form.reset();
+    MainWindow = nullptr;
+  }
+
+  void Click(const char* name) {
+    TControl& c = Form->Ctl<TControl>(name);
+    ASSERT_TRUE(c.Showing()) << name << " is not on screen";
+    const TPoint p = c.ClientToWindow({c.Width() / 2, c.Height() / 2});
+    Form->MouseDownAt(p.X, p.Y, mbLeft, 0);
+    Form->MouseUpAt(p.X, p.Y, mbLeft, 0);
+  }
+
+  TNoticeAnswerer& Answer(std::vector<TNoticeAnswerer::TAnswer> answers) {
+    Answerer = std::make_unique<TNoticeAnswerer>(*Windows, MainWindow);
+    Answerer->Answer(std::move(answers));
+    return *Answerer;
+  }
+
+  bool DebugLine(const std::string& line) const {
+    const auto& lines = Fake->FakeDebug().Lines();
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  }
+
+  std::string Desktop() const { return Form->GetDesktopFolder(); }
+  std::string Launcher() const { return Desktop() + "Quenvo VPN Browser Installer.desktop"; }
+
+  TFakePlatformScope Fake;
+  THeadlessWindowSystem* Windows{nullptr};
+  std::unique_ptr<TfrmQVBDownloader> Form;
+  TNativeWindow* MainWindow{nullptr};
+  std::unique_ptr<TNoticeAnswerer> Answerer;
+  int Closed{0};
+
+ private:
+  std::unique_ptr<TWindowSystem> FPreviousWindows;
+};
+
+TEST_F(FrmQVBDownloaderTest, StartUpShowsTheMainPageAndLogsTheRememberedMD5) {
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(Form->ActivePage(), TPage::Main);
+  for (const char* line : {"FormCreate: 1", "FormCreate: 2", "FormCreate: 3", "FormCreate: 4"})
+    EXPECT_TRUE(DebugLine(line)) << line;
+  std::string log;
+  ASSERT_EQ(Fake->Files().ReadAll(InstallerLogFolder() + "QMRInstaller_Downloader.log", log), 0);
+  EXPECT_NE(DecodeText(log).find("FLastMD5: "), std::string::npos);
+  EXPECT_EQ(Form->Ctl<TEdit>("edtPath").Text(), Form->FInstallPath);
+  EXPECT_TRUE(Form->Ctl<TControl>("edtPath").Enabled());
+  EXPECT_TRUE(Form->Ctl<TControl>("lbl_Option").Visible());
+  EXPECT_FALSE(Form->FCloseRequested || Form->FCancelled || Form->FRunBrowser || Form->FInstalled);
+}
+
+TEST_F(FrmQVBDownloaderTest, SystemDriveNeedsFiveHundredMebibytes) {
+  struct TCase {
+    int64_t Free;
+    bool Continues;
+  };
+  for (const TCase c : {TCase{524287999, false}, TCase{524288000, true}}) {
+    TFakePlatformScope fake;
+    ResetSystemQueryCaches();
+    fake->FakeDrives().AddDrive("D:", TDriveType::Fixed, 200 * kGiB);
+    fake->FakeDrives().SetFreeSpace("C:", c.Free);
+    Stop();
+    if (!c.Continues) Answer({TNoticeAnswerer::Ok});
+    const bool started = Start();
+    EXPECT_EQ(started, c.Continues) << c.Free;
+    const auto& lines = fake->FakeDebug().Lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "FormCreate: 3"), lines.end()) << c.Free;
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), "FormCreate: 4") != lines.end(), c.Continues) << c.Free;
+    Answerer.reset();
+    Stop();
+  }
+}
+
+TEST_F(FrmQVBDownloaderTest, UnsupportedSystemsGetTheSystemNoticeAndEnd) {
+  struct TCase {
+    TWindowsVersion Version;
+    bool Is64;
+    bool Supported;
+  };
+  for (const TCase c : {TCase{{6, 0, 6002}, true, false}, TCase{{6, 1, 7601}, false, false},
+                        TCase{{6, 1, 7601}, true, true}}) {
+    TFakePlatformScope fake;
+    ResetSystemQueryCaches();
+    fake->FakeSystem().SetVersion(c.Version);
+    fake->FakeSystem().Set64BitSystem(c.Is64);
+    TNoticeAnswerer& answers = Answer({TNoticeAnswerer::SysOk});
+    EXPECT_EQ(Start(), c.Supported) << c.Version.Major << "." << c.Version.Minor << " " << c.Is64;
+    EXPECT_EQ(answers.Asked(), c.Supported ? 0 : 1);
+    const auto& lines = fake->FakeDebug().Lines();
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), "FormCreate: 1") != lines.end(), c.Supported);
+    Answerer.reset();
+    Stop();
+  }
+}
+
+TEST_F(FrmQVBDownloaderTest, AnInstalledBrowserLocksTheInstallFolder) {
+  TRegistry reg(KEY_ALL_ACCESS | KEY_WOW64_32KEY);
+  reg.SetRootKey(HKEY_LOCAL_MACHINE);
+  ASSERT_TRUE(reg.OpenKey("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quenvo VPN Browser_is1", true));
+  reg.WriteString("InstallLocation", "D:\\Apps\\Quenvo VPN Browser");
+  reg.CloseKey();
+  ASSERT_TRUE(Start());
+  EXPECT_TRUE(Form->FInstalled);
+  EXPECT_FALSE(Form->Ctl<TControl>("edtPath").Enabled());
+  EXPECT_FALSE(Form->Ctl<TControl>("btnBroswe").Enabled());
+  EXPECT_FALSE(Form->Ctl<TControl>("lbl_Option").Visible());
+}
+
+TEST_F(FrmQVBDownloaderTest, MainAndOptionsPagesSwapBothWays) {
+  ASSERT_TRUE(Start());
+  EXPECT_FALSE(Form->Ctl<TControl>("cbxTaskbar").Visible());
+  Click("lbl_Option");
+  EXPECT_EQ(Form->ActivePage(), TPage::Options);
+  EXPECT_TRUE(Form->Ctl<TControl>("cbxTaskbar").Visible());
+  EXPECT_FALSE(Form->Ctl<TControl>("Cbx_Language").Visible());
+  // A check box toggles itself once per click, and takes the focus away from the path field.
+  auto& icon = Form->Ctl<TRdImageButton>("cbxCreateIcon");
+  auto& path = Form->Ctl<TEdit>("edtPath");
+  Form->SetActiveControl(&path);
+  const bool checked = icon.Checked();
+  Click("cbxCreateIcon");
+  EXPECT_EQ(icon.Checked(), !checked);
+  EXPECT_NE(Form->ActiveControl(), &path);
+  Click("lbl_OptionpgBack");
+  EXPECT_EQ(Form->ActivePage(), TPage::Main);
+  Click("lbl_Option");
+  EXPECT_EQ(Form->ActivePage(), TPage::Options);
+}
+
+TEST_F(FrmQVBDownloaderTest, BothInstallButtonsCommitTheSettingsAndStartTheDownload) {
+  const std::vector<std::vector<const char*>> paths = {{"lbl_AgreenInstall"}, {"lbl_Option", "btnOptionInstall"}};
+  for (const auto& clicks : paths) {
+    TFakePlatformScope fake;
+    ResetSystemQueryCaches();
+    fake->FakeDrives().AddDrive("D:", TDriveType::Fixed, 200 * kGiB);
+    ASSERT_TRUE(Start());
+    std::vector<std::string> started;
+    Form->DownloadFlow().OnStartDownloader = [&](TDownloader&, const std::string&, const std::string& url) {
+      started.push_back(url);
+    };
+    for (const char* name : clicks) Click(name);
+    EXPECT_EQ(Form->ActivePage(), TPage::Download) << clicks.back();
+    EXPECT_EQ(started.size(), 1u) << clicks.back();
+    EXPECT_TRUE(fake->Files().FileExists(Form->UserConfig().FileName())) << clicks.back();
+    EXPECT_FALSE(Form->Ctl<TControl>("Cbx_Language").Visible());
+
+    // The descriptor download is paused for the question and goes on after a No.
+    ASSERT_TRUE(Form->FDescriptorDownloader);
+    TNoticeAnswerer& answers = Answer({TNoticeAnswerer::No});
+    Click("btnClose");
+    EXPECT_EQ(answers.Asked(), 1);
+    EXPECT_EQ(Form->ActivePage(), TPage::Download);
+    EXPECT_EQ(fake->FakeProcesses().ExitCalls(), 0);
+    Answerer.reset();
+    Stop();
+  }
+}
+
+TEST_F(FrmQVBDownloaderTest, TheFinishedPageEndsWithoutAQuestion) {
+  struct TCase {
+    const char* Button;
+    bool RunBrowser;
+  };
+  for (const TCase c : {TCase{"btnClose", false}, TCase{"btnFinished", true}}) {
+    ASSERT_TRUE(Start());
+    Form->SetActivePage(TPage::Finished);
+    Form->Ctl<TControl>(c.Button).Show();
+    TNoticeAnswerer& answers = Answer({TNoticeAnswerer::No});
+    EXPECT_THROW(Click(c.Button), TFakeExitNow) << c.Button;
+    EXPECT_EQ(answers.Asked(), 0) << c.Button;
+    EXPECT_EQ(Form->FRunBrowser, c.RunBrowser) << c.Button;
+    Answerer.reset();
+  }
+}
+
+TEST_F(FrmQVBDownloaderTest, WindowManagerCloseOnTheMainPageAsksNothing) {
+  ASSERT_TRUE(Start());
+  TNoticeAnswerer& answers = Answer({TNoticeAnswerer::Yes});
+  Windows->RequestClose(*static_cast<THeadlessWindow*>(MainWindow));
+  EXPECT_EQ(answers.Asked(), 0);
+  EXPECT_EQ(Closed, 1);
+  EXPECT_TRUE(Form->FCancelled);
+  EXPECT_FALSE(Form->Visible());
+  EXPECT_EQ(Fake->FakeProcesses().ExitCalls(), 0);
+}
+
+TEST_F(FrmQVBDownloaderTest, DecliningTheCloseQuestionChangesNothingAndTheNextClickAsksAgain) {
+  ASSERT_TRUE(Start());
+  Click("lbl_Option");
+  auto& icon = Form->Ctl<TRdImageButton>("cbxCreateIcon");
+  const bool iconChecked = icon.Checked();
+  const std::string path = Form->Ctl<TEdit>("edtPath").Text();
+
+  TNoticeAnswerer& answers = Answer({TNoticeAnswerer::No, TNoticeAnswerer::No});
+  Click("btnClose");
+  EXPECT_EQ(answers.Asked(), 1);
+  EXPECT_EQ(Form->ActivePage(), TPage::Options);
+  EXPECT_FALSE(Form->FCloseRequested);
+  EXPECT_FALSE(Form->FCancelled);
+  EXPECT_TRUE(Form->Visible());
+  EXPECT_EQ(icon.Checked(), iconChecked);
+  EXPECT_EQ(Form->Ctl<TEdit>("edtPath").Text(), path);
+  EXPECT_FALSE(Fake->Files().FileExists(Launcher()));
+
+  Click("btnClose");
+  EXPECT_EQ(answers.Asked(), 2);
+  EXPECT_EQ(Closed, 0);
+}
+
+TEST_F(FrmQVBDownloaderTest, ConfirmedCloseLeavesSettingsAndALauncherAndEnds) {
+  ASSERT_TRUE(Start());
+  Answer({TNoticeAnswerer::Yes});
+  EXPECT_THROW(Click("btnClose"), TFakeExitNow);
+  EXPECT_EQ(Answerer->Asked(), 1);
+  EXPECT_TRUE(Form->FCancelled);
+  EXPECT_TRUE(Fake->Files().FileExists(Form->UserConfig().FileName()));
+  std::string launcher;
+  ASSERT_EQ(Fake->Files().ReadAll(Launcher(), launcher), 0) << Launcher();
+  EXPECT_NE(launcher.find("Name=Quenvo VPN Browser Installer\n"), std::string::npos) << launcher;
+  EXPECT_NE(launcher.find("Type=Application\n"), std::string::npos) << launcher;
+  std::string exec = Form->ExecutablePath();
+  std::string quoted = "\"";
+  for (char ch : exec) quoted += ch == '\\' ? std::string("\\\\") : std::string(1, ch);
+  EXPECT_NE(launcher.find("Exec=" + quoted + "\"\n"), std::string::npos) << launcher;
+}
+
+TEST_F(FrmQVBDownloaderTest, CancelOnTheDownloadPageAnsweredNoGoesOn) {
+  ASSERT_TRUE(Start());
+  Form->SetActivePage(TPage::Download);
+  Form->FPackageDownloader = std::make_unique<TDownloader>();
+  TNoticeAnswerer& answers = Answer({TNoticeAnswerer::No});
+  Click("lbl_DownloadpgCancel");
+  EXPECT_EQ(answers.Asked(), 1);
+  EXPECT_EQ(Form->ActivePage(), TPage::Download);
+  ASSERT_TRUE(Form->FPackageDownloader);
+  EXPECT_FALSE(Form->FPackageDownloader->FStopped);
+  EXPECT_EQ(Fake->FakeProcesses().ExitCalls(), 0);
+  EXPECT_FALSE(Fake->Files().FileExists(Launcher()));
+
+  // The title-bar button on the Download page is the same question.
+  Answer({TNoticeAnswerer::Yes});
+  EXPECT_THROW(Click("btnClose"), TFakeExitNow);
+  EXPECT_TRUE(Fake->Files().FileExists(Launcher()));
+  EXPECT_TRUE(Fake->Files().FileExists(Form->UserConfig().FileName()));
+}
+
+TEST_F(FrmQVBDownloaderTest, CancelWithoutADownloaderDoesNotEnd) {
+  ASSERT_TRUE(Start());
+  Form->SetActivePage(TPage::Download);
+  TNoticeAnswerer& answers = Answer({TNoticeAnswerer::Yes});
+  Click("lbl_DownloadpgCancel");
+  EXPECT_EQ(answers.Asked(), 0);
+  EXPECT_EQ(Fake->FakeProcesses().ExitCalls(), 0);
+}
+
+TEST_F(FrmQVBDownloaderTest, LayoutCentresAndSizesAfterTranslation) {
+  ASSERT_TRUE(Start());
+  const int mid = Form->Width() / 2;
+  for (const char* name : {"lbl_Option", "InstallLicense", "lbl_AgreenInstall", "btnFinished", "Rdbtn_FinishpgFeedback",
+                           "lbl_OptionpgBack"}) {
+    TControl& c = Form->Ctl<TControl>(name);
+    c.SetLeft(3);
+  }
+  Form->Lang().Cbx_LanguageChange(Form.get(), Form->FindComponent("Cbx_Language"));
+  for (const char* name : {"lbl_Option", "InstallLicense", "lbl_AgreenInstall", "btnFinished", "Rdbtn_FinishpgFeedback",
+                           "lbl_OptionpgBack"}) {
+    TControl& c = Form->Ctl<TControl>(name);
+    EXPECT_EQ(c.Left(), mid - c.Width() / 2) << name;
+  }
+  TControl& taskbar = Form->Ctl<TControl>("cbxTaskbar");
+  EXPECT_EQ(taskbar.Caption(), Form->GetLangMsg("M_cbxTaskbar", "-"));
+  EXPECT_EQ(taskbar.Width(), TTextLayout::TextWidth(taskbar.Font().Font(), taskbar.Caption()) + 20);
+  EXPECT_GT(taskbar.Width(), 40);
+  EXPECT_EQ(Form->Ctl<TControl>("btnOptionInstall").Caption(), Form->Ctl<TControl>("lbl_AgreenInstall").Caption());
+  const std::string license = Form->Ctl<TControl>("InstallLicense").Caption();
+  EXPECT_NE(license.find("\"" + Form->Ctl<TControl>("lbl_AgreenInstall").Caption() + "\""), std::string::npos)
+      << license;
+
+  // A caption wider than its button becomes the button's hint.
+  TControl& install = Form->Ctl<TControl>("lbl_AgreenInstall");
+  install.SetWidth(10);
+  Form->ApplyLangLayout();
+  EXPECT_TRUE(install.ShowHint());
+  EXPECT_EQ(install.Hint(), install.Caption());
+  install.SetWidth(600);
+  Form->ApplyLangLayout();
+  EXPECT_FALSE(install.ShowHint());
+}
+
+TEST_F(FrmQVBDownloaderTest, PointerDetails) {
+  ASSERT_TRUE(Start());
+  TControl& option = Form->Ctl<TControl>("lbl_Option");
+  const TPoint p = option.ClientToWindow({option.Width() / 2, option.Height() / 2});
+  Form->MouseMoveAt(p.X, p.Y, 0);
+  EXPECT_EQ(option.Font().Color(), TColor(0xFFFFFF));
+  Form->MouseMoveAt(1, 380, 0);
+  EXPECT_EQ(option.Font().Color(), TColor(14863307));
+
+  TControl& title = Form->Ctl<TControl>("lbl_MainpgTitle");
+  const TPoint t = title.ClientToWindow({title.Width() / 2, title.Height() / 2});
+  Form->MouseDownAt(t.X, t.Y, mbLeft, 0);
+  EXPECT_TRUE(static_cast<THeadlessWindow*>(MainWindow)->MoveStarted());
+  Form->MouseUpAt(t.X, t.Y, mbLeft, 0);
+}
+
+TEST_F(FrmQVBDownloaderTest, LinksOpenThroughTheShell) {
+  ASSERT_TRUE(Start());
+  Fake->FakeProcesses().QueueShellResults({2});
+  Form->OpenUrlWithFallback("https://example.test/privacy");
+  const auto& opens = Fake->FakeProcesses().ShellOpens();
+  ASSERT_EQ(opens.size(), 2u);
+  EXPECT_EQ(opens[0].Executable, "https://example.test/privacy");
+  EXPECT_EQ(opens[1].Executable, "IExplore.EXE");
+  EXPECT_EQ(opens[1].Parameters, "https://example.test/privacy");
+}
+
+TEST_F(FrmQVBDownloaderTest, ShortcutNeedsBothPathsAndReplacesAnOldOne) {
+  ASSERT_TRUE(Start());
+  const std::string link = Desktop() + "Quenvo VPN Browser Installer.lnk";
+  EXPECT_FALSE(Form->CreateShortcut("", "C:\\x.exe"));
+  EXPECT_FALSE(Form->CreateShortcut(link, ""));
+  Fake->FakeFiles().AddFile(Launcher(), "old");
+  EXPECT_TRUE(Form->CreateShortcut(link, "C:\\Down loads\\qvb-installer"));
+  std::string text;
+  ASSERT_EQ(Fake->Files().ReadAll(Launcher(), text), 0);
+  EXPECT_NE(text.find("Path=C:\\Down loads\n"), std::string::npos) << text;
+}
+
+TEST_F(FrmQVBDownloaderTest, StartDownloadMessageIsPostedNotCalled) {
+  ASSERT_TRUE(Start());
+  int started = 0;
+  Form->DownloadFlow().OnStartDownloader = [&](TDownloader&, const std::string&, const std::string&) { ++started; };
+  Form->PostStartDownloadMessage();
+  EXPECT_EQ(started, 0);
+  EXPECT_EQ(Form->ActivePage(), TPage::Main);
+  for (int i = 0; i < 5; ++i) TEventLoop::Main().ProcessPendingMessages();
+  EXPECT_EQ(started, 1);
+  EXPECT_EQ(Form->ActivePage(), TPage::Download);
+
+  Form->PostStartDownloadMessage();
+  Stop();  // a message for a window that is gone is dropped
+  for (int i = 0; i < 5; ++i) TEventLoop::Main().ProcessPendingMessages();
+  EXPECT_EQ(started, 1);
+}
+
+TEST(DpiAwareness, DecisionRule) {
+  struct TCase {
+    int Dpi, Width, Height;
+    TWindowsVersion Version;
+    TDpiAwareness Expected;
+  };
+  const TCase cases[] = {
+      {96, 1366, 768, {10, 0, 19045}, TDpiAwareness::Unaware},
+      {96, 1024, 600, {10, 0, 19045}, TDpiAwareness::PerMonitorAware},
+      {96, 900, 640, {10, 0, 19045}, TDpiAwareness::Unaware},
+      {96, 899, 640, {10, 0, 19045}, TDpiAwareness::PerMonitorAware},
+      {120, 1920, 1080, {6, 1, 7601}, TDpiAwareness::SystemAware},
+      {120, 1920, 1080, {6, 3, 9600}, TDpiAwareness::PerMonitorAware},
+      {120, 1920, 1080, {5, 1, 2600}, TDpiAwareness::Unchanged},
+  };
+  TEventLoop loop;
+  for (const TCase& c : cases) {
+    THeadlessWindowSystem windows(loop, {0, 0, c.Width, c.Height}, c.Dpi);
+    EXPECT_EQ(DeclareDpiAwareness(windows, c.Version), c.Expected) << c.Dpi << " " << c.Width << "x" << c.Height;
+  }
+}
+
+TEST(PrivateFont, AnExistingFontFileIsKept) {
+  TFakePlatformScope fake;
+  ResetSystemQueryCaches();
+  const std::string file = GetTempFolder() + "InstallerFonts\\Roboto_Regular.ttf";
+  fake->FakeFiles().AddFile(file, "not a font");
+  InstallPrivateFont();
+  std::string bytes;
+  ASSERT_EQ(fake->Files().ReadAll(file, bytes), 0);
+  EXPECT_EQ(bytes, "not a font");
+  const auto& lines = fake->FakeDebug().Lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "AddFontResourceEx Failed: " + file), lines.end());
+
+  fake->Files().DeleteFile(file);
+  InstallPrivateFont();
+  ASSERT_EQ(fake->Files().ReadAll(file, bytes), 0);
+  EXPECT_GT(bytes.size(), 10000u);
+  ResetSystemQueryCaches();
+}
+
+}  // namespace
