@@ -1,7 +1,9 @@
 #pragma once
+#include <functional>
 #include <string>
 
 class TfrmQVBDownloader;
+class TDownloader;
 
 // Descriptor first, then the package: reads the download descriptor and the developer override
 // "test.ini", remembers the package MD5 across runs through the package's state file, and starts
@@ -9,6 +11,9 @@ class TfrmQVBDownloader;
 class TDownloadFlow {
  public:
   static constexpr const char* MD5_INI_FILE_NAME = "dl-info-qvb.upt";
+  static constexpr const char* SETUP_FILE_NAME = "QVBSetup.exe";
+  static constexpr const char* TEST_INI_FILE_NAME = "test.ini";
+  static constexpr const char* LOG_FILE_NAME = "QMRInstaller_Downloader.log";
 
   explicit TDownloadFlow(TfrmQVBDownloader& form) : FForm(form) {}
 
@@ -19,6 +24,16 @@ class TDownloadFlow {
                                      const std::string& setupFile);
   static std::string ReadLastDownloadMD5(const std::string& stateFile);
 
+  // A developer override of "test.ini": the value when it has at least two characters, else
+  // empty (a one-character value counts as absent).
+  std::string ReadTestOverride(const std::string& key) const;
+
+  // Starts a downloader; when unset, TDownloader::Start(fileName, url). Tests record instead.
+  std::function<void(TDownloader& downloader, const std::string& fileName, const std::string& url)>
+      OnStartDownloader;
+
  private:
+  void StartDownloader(TDownloader& downloader, const std::string& fileName, const std::string& url);
+
   TfrmQVBDownloader& FForm;
 };

@@ -4,15 +4,23 @@
 #include <memory>
 #include <string>
 
+#include "platform/http/HttpClient.h"
+
 class TMultipartHttpDownloader;
 class TFile;
 class TEventLoop;
+class TPrefixMD5;
 
 enum TProxyType : uint8_t { ptDirect = 0, ptWindowsIE = 1 };
 
 // One download of one URL into one file with a single finish report: drives a fresh
 // TMultipartHttpDownloader per start, owns the target file, checks the MD5, spends a shared
 // retry budget on errors, time-outs and bad results, and falls back once to the system proxy.
+//
+// Finish codes (success, code): (true, 0) complete and verified (or no check asked), (true, 4)
+// MD5 or ranges still wrong after the retries, (true, 6) check asked but no MD5 given,
+// (false, 1) time-outs, (false, 2) transfer errors, (false, 5) target not writable,
+// (false, -1) start failure.
 class TDownloader {
  public:
   using TProgressEvent = std::function<void(int64_t elapsedMs, double speed, double percent, int64_t received)>;
@@ -23,15 +31,26 @@ class TDownloader {
   TDownloader(const TDownloader&) = delete;
   TDownloader& operator=(const TDownloader&) = delete;
 
+  // Arguments of more than one character replace FFileName / FUrl. Throws "Save File Name is
+  // Empty!" or "URL is Empty!" when there is nothing to download.
   void Start(const std::string& fileName, const std::string& url);
   void Stop();
   void Pause();
   void Resume();
   void SetNoStateFile(bool on);
+  // The last positive content length seen by any downloader of the process.
   int64_t GetContentLength();
   void CloseFile();
   // Frees this downloader once the current event has returned (from inside its own event).
+  // Its events are detached at once.
   static void ReleaseLater(std::unique_ptr<TDownloader> downloader);
+
+  // Lower-case hex MD5 of the target, read from offset 0 in 5 MiB blocks (the digest collected
+  // while the bytes landed when it covers the whole file); "" without a target.
+  std::string CheckFileMD5();
+  // The system proxy for protocol ("Http") from the list "Http=host:port;Https=host:port" or a
+  // bare "host:port". host := "", port := "0" when there is none.
+  static bool GetSystemProxy(const std::string& protocol, std::string& host, std::string& port);
 
   TProgressEvent FOnProgress;
   TFinishedEvent FOnFinished;
@@ -49,9 +68,26 @@ class TDownloader {
   std::string FProxyHost, FProxyPort;
   // An extra CA bundle for TLS peers (tests); empty = the system store.
   std::string FCaFile;
+  // Seconds without a byte before the engine's watchdog fires.
+  uint32_t FTimeOut{30};
+  // Where the engine's HTTP clients come from (tests); empty = the platform's.
+  THttpClientFactory FClientFactory;
 
  private:
-  // Implementation details are the implementer's.
-  struct TImpl;
-  std::unique_ptr<TImpl> FImpl;
+  bool InitHttp();
+  bool OpenTarget();
+  void OnHttpRequestDone(int status, const std::string& reason);
+  void OnHttpShowStatsEvent();
+  void OnTimeOut();
+  void Finish(bool success, int code);
+  void RestartFresh();
+
+  TEventLoop* FLoop;
+  std::unique_ptr<TMultipartHttpDownloader> FHttp;
+  std::unique_ptr<TFile> FFile;
+  std::unique_ptr<TPrefixMD5> FHasher;
+  // The highest percent done any run of this downloader has reached: a restarted run whose
+  // probe fails reports 0 % although the direct connection has carried data before.
+  double FProgress{0};
+  bool FReleased{false};
 };

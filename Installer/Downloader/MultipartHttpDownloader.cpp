@@ -109,6 +109,7 @@ void TMultipartHttpDownloader::Start() {
   FFailStatus = 0;
   FFailText.clear();
   FReported = false;
+  FRangesIgnored = false;
   FSizeKnown = true;
   FProbeAccepted = false;
   FLastTick = FStartTime = FLoop->NowMs();
@@ -289,6 +290,7 @@ void TMultipartHttpDownloader::RangeHeaders(TMyHttpCli& client) {
     }
   } else if (head.StatusCode == 200) {
     // The whole resource from its first byte: the server ignored the range.
+    if (FClients.size() > 1) FRangesIgnored = true;
     client.SetBodyOffset(0);
     if (head.ContentLength >= 0) client.SetAnswerEnd(head.ContentLength);
   } else if (head.StatusCode == 416) {
@@ -344,8 +346,10 @@ bool TMultipartHttpDownloader::Flush(TMyHttpCli& client) {
     Display("range " + std::to_string(client.Index()) + ": write failed", FFileStream ? FFileStream->LastError() : 0);
     return false;
   }
+  const int64_t offset = client.NextOffset();
   client.AddData(count);  // counted only now that the write has returned
   FTotalCount += count;
+  if (OnDataWritten) OnDataWritten(offset, count);
   return true;
 }
 
@@ -547,6 +551,7 @@ void TMultipartHttpDownloader::Resume() {
   FTotalCount = 0;
   FFailStatus = 0;
   FReported = false;
+  FRangesIgnored = false;
   TDownloadState state;
   if (!ReadStateFile(state) || !state.Usable()) {
     // Nothing that can be continued without leaving holes or writing a byte twice: the run

@@ -101,6 +101,9 @@ public:
   int64_t ElapsedTime() const { return FElapsedMs; }   // milliseconds since the run started
   int ClientCount() const { return int(FClients.size()); }
   const TMyHttpCli& Client(int i) const { return *FClients[size_t(i)]; }
+  // A range request of a layout of several ranges was answered with the whole resource (200)
+  // during this run: the server ignores byte ranges.
+  bool RangesIgnored() const { return FRangesIgnored; }
 
   // Begins a run: the probe, then the ranges. Throws "PartCount must be positive".
   void Start();
@@ -116,6 +119,9 @@ public:
   std::function<void(int status, const std::string& reason)> OnRequestDone;
   std::function<void()> OnShowStats;
   std::function<void()> OnTimeOut;
+  // A block of the target has been written (count bytes at offset); raised after the write has
+  // returned, so a reader of the file sees the bytes.
+  std::function<void(int64_t offset, int64_t count)> OnDataWritten;
 
 private:
   std::unique_ptr<TMyHttpCli> NewClient(int index, const std::string& url);
@@ -172,6 +178,7 @@ private:
   int FFailStatus{0};        // a range failed the whole run (416)
   std::string FFailText;
   bool FReported{false};
+  bool FRangesIgnored{false};
 
   int64_t FContentLength{0};
   int64_t FTotalCount{0};

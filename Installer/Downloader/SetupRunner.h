@@ -3,20 +3,64 @@
 #include <string>
 
 class TfrmQVBDownloader;
+class TRdProgressBar;
+class TProcess;
 
 // The Download page's progress bar over download and install, the decision whether a finished
 // download may be installed, the silent setup run and the wait for it.
+//
+// One bar (imgProgress_DP, 0..10000) covers both phases: 0..6700 is the download, driven by the
+// package downloader's progress, 6700..10000 the installation, moved by Timer_InstallProgress
+// because the setup reports nothing back. Every change is mirrored to the taskbar entry.
 class TSetupRunner {
  public:
+  static constexpr int kBarMax = 10000;
+  static constexpr int kDownloadEnd = 6700;  // where the download phase ends on the bar
+  static constexpr int kMinDownloadPosition = 50;
+  static constexpr int kTimerStep = 19;
+
   explicit TSetupRunner(TfrmQVBDownloader& form) : FForm(form) {}
 
   void OnDownloadProgress(int64_t elapsedMs, double speed, double percent, int64_t received);
   void OnDownloadFinished(bool success, int code, const std::string& fileName);
   void RunSetup();
+  // The setup's parameters, built from FInstallPath and the three option boxes.
   std::string SetupCommandLine() const;
   void Timer_InstallProgressTimer();
+
+  // 0: not an image or unreadable; 1: an executable image; 2: a library image.
+  // PE files: DOS and NT signatures, 1 unless the DLL bit is set. ELF files: ET_EXEC is 1;
+  // ET_DYN is 1 when it is a position-independent executable (DF_1_PIE in DT_FLAGS_1, or, for
+  // linkers that do not set that flag, an interpreter and no DT_SONAME) and 2 otherwise, so a
+  // shared library that has an interpreter for printing its version (libc.so.6) stays 2.
+  // Files under 4096 bytes are 0.
   static int IsExecutableImage(const std::string& path);
 
+  // Starts file with parameters and waits, pumping the loop every 10 ms, until it has ended or
+  // FCancelled is set. A program that cannot be started ends the wait at once.
+  void SynWaitForProcessEndShellExecute(const std::string& file, const std::string& parameters);
+  static bool IsProcessRunning(TProcess* process);
+
+  // Visible stepwise moves of the bar (3 ms pumped sleeps between steps).
+  void AnimateProgressTo(TRdProgressBar& bar, int target);
+  void AnimateProgressToMax(TRdProgressBar& bar);
+
+  // Whether a finished package download may be installed. Code 0 always; codes 4 and 6 only
+  // through the fall-back test (size equal to the announced length and an executable image),
+  // and code 4 never when the expected MD5 was known: that package failed its verification.
+  static bool MayInstall(bool success, int code, bool md5Known, int64_t fileSize, int64_t announcedSize,
+                         int imageKind);
+
+  // The install timer's next interval for a bar position.
+  static int InstallProgressInterval(int position);
+  // "Installing: N%" in the current language.
+  std::string ProgressCaption(int percent) const;
+
  private:
+  TRdProgressBar& Bar() const;
+  // Sets the bar, the caption (percent) and the taskbar entry.
+  void ShowProgress(int position, int percent);
+  void ShowBarPosition(int position);
+
   TfrmQVBDownloader& FForm;
 };
