@@ -1,5 +1,5 @@
-// `qvbtool fetch` as an administrator runs it: against nginx, killed with SIGKILL mid-transfer
-// and started again.
+// `qvbtool fetch` (the package downloader) as an administrator runs it: against nginx, with and
+// without an MD5, killed with SIGKILL mid-transfer and started again.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <thread>
 
@@ -57,6 +58,8 @@ protected:
     MakeTestFile(Files / "slow.bin", 2 * 1024 * 1024, 12);
     Nginx = std::make_unique<TNginxServer>(Files.Path());
     ASSERT_TRUE(Nginx->Started()) << Nginx->ErrorText();
+    // The child inherits the environment: no system proxy for the fall-back to find.
+    for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY"}) unsetenv(name);
   }
   TTempFolder Files, Work;
   std::unique_ptr<TNginxServer> Nginx;
@@ -66,17 +69,41 @@ TEST_F(FetchVerbTest, FourRangesWithAStateFile) {
   const std::string target = Work / "big.bin";
   TRun run = RunQvbtool({"fetch", Nginx->Url("big.bin"), target, "--parts", "4"}, Work / "stderr.txt");
   EXPECT_EQ(run.ExitCode, 0);
-  EXPECT_EQ(run.LastLine(), "200 OK");
+  EXPECT_EQ(run.LastLine(), "finished: true 0");
   EXPECT_EQ(FileMd5(target), FileMd5(Files / "big.bin"));
   EXPECT_EQ(StateValue(target + ".dat", "GLOBAL", "PartCount"), "4");
   for (int i = 0; i < 4; ++i) EXPECT_EQ(StateValue(target + ".dat", "PART_" + std::to_string(i), "Done"), "1");
   EXPECT_EQ(Nginx->RangesOf("/big.bin").size(), 5u);
   EXPECT_EQ(ReadFileText(Work / "stderr.txt"), "");  // no progress bar off a terminal
 
+  // A missing file is asked for four times (the first attempt and three retries).
   TRun missing = RunQvbtool({"fetch", Nginx->Url("missing.bin"), Work / "missing.bin"}, Work / "stderr.txt");
   EXPECT_EQ(missing.ExitCode, 1);
-  EXPECT_EQ(missing.LastLine(), "404 Not Found");
+  EXPECT_EQ(missing.LastLine(), "finished: false 2");
+  EXPECT_EQ(Nginx->RangesOf("/missing.bin").size(), 4u);
   EXPECT_EQ(RunQvbtool({"fetch", Nginx->Url("big.bin")}, Work / "stderr.txt").ExitCode, 2);
+  EXPECT_EQ(RunQvbtool({"fetch", Nginx->Url("big.bin"), target, "--md5", "xyz"}, Work / "stderr.txt").ExitCode, 2);
+}
+
+TEST_F(FetchVerbTest, Md5IsCheckedAndPrinted) {
+  const std::string target = Work / "big.bin";
+  const std::string md5 = FileMd5(Files / "big.bin");
+  struct TCase {
+    std::string MD5;
+    std::string LastLine;
+    int ExitCode;
+  };
+  for (const TCase& c : {TCase{md5, "finished: true 0", 0}, TCase{std::string(32, 'c'), "finished: true 4", 1}}) {
+    SCOPED_TRACE(c.MD5);
+    TRun run = RunQvbtool({"fetch", Nginx->Url("big.bin"), target, "--no-state", "--md5", c.MD5}, Work / "stderr.txt");
+    EXPECT_EQ(run.LastLine(), c.LastLine);
+    EXPECT_EQ(run.ExitCode, c.ExitCode);
+    EXPECT_EQ(FileSizeOf(target + ".dat"), -1);
+  }
+  TRun sum = RunQvbtool({"md5", target}, Work / "stderr.txt");
+  EXPECT_EQ(sum.ExitCode, 0);
+  EXPECT_EQ(sum.LastLine(), md5);
+  EXPECT_EQ(RunQvbtool({"md5", Work / "none.bin"}, Work / "stderr.txt").ExitCode, 1);
 }
 
 TEST_F(FetchVerbTest, ResumesAfterSigkill) {
@@ -103,7 +130,7 @@ TEST_F(FetchVerbTest, ResumesAfterSigkill) {
   }
   TRun run = RunQvbtool(args, Work / "stderr2.txt");
   EXPECT_EQ(run.ExitCode, 0);
-  EXPECT_EQ(run.LastLine(), "200 OK");
+  EXPECT_EQ(run.LastLine(), "finished: true 0");
   EXPECT_EQ(FileMd5(target), FileMd5(Files / "slow.bin"));
   // The second run asked each unfinished range from its stored count on.
   std::map<int64_t, std::vector<int64_t>> startsByEnd;

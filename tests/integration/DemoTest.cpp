@@ -1,0 +1,197 @@
+// The demo: the stand-in setup package on its own, and `qvbtool demo` end to end (nginx, the
+// installer in a headless window, the setup, the browser stub).
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/Processes.h"
+#include "tests/integration/TestServers.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Everything the child writes to fd until it closes it, waiting at most timeoutMs in all.
+std::string ReadAll(int fd, int timeoutMs) {
+  std::string text;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  char buffer[4096];
+  while (std::chrono::steady_clock::now() < deadline) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) break;
+    text.append(buffer, size_t(n));
+  }
+  return text;
+}
+
+// The program with the throw-away root as its machine root and home; returns the exit status.
+int RunInRoot(const std::string& root, const std::vector<std::string>& command, std::string* output = nullptr) {
+  std::vector<std::string> argv = {"env",
+                                   "-u",
+                                   "XDG_CONFIG_HOME",
+                                   "-u",
+                                   "XDG_DATA_HOME",
+                                   "-u",
+                                   "SUDO_UID",
+                                   "-u",
+                                   "PKEXEC_UID",
+                                   "QVB_SYSROOT=" + root + "/sys",
+                                   "HOME=" + root + "/home"};
+  argv.insert(argv.end(), command.begin(), command.end());
+  TChildProcess child;
+  if (!child.Start(argv, output != nullptr, root + "/stderr.log")) return -1;
+  if (output) *output = ReadAll(child.StdoutFd(), 10000);
+  return child.Wait();
+}
+
+std::string SetupLine(const std::string& dir, const std::string& tail) {
+  return "/sp- /verysilent /suppressmsgboxes /NORESTART /DIR=\"" + dir + "\"" + tail;
+}
+
+bool IsExecutableFile(const std::string& path) {
+  struct stat st{};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IXUSR);
+}
+
+nlohmann::json ReadJson(const std::string& path) { return nlohmann::json::parse(ReadFileText(path), nullptr, false); }
+
+std::vector<nlohmann::json> ReadLaunches(const std::string& path) {
+  std::vector<nlohmann::json> launches;
+  for (const auto& line : ReadFileLines(path)) launches.push_back(nlohmann::json::parse(line, nullptr, false));
+  return launches;
+}
+
+std::string RegQuery(const std::string& root, const std::vector<std::string>& args) {
+  std::vector<std::string> command = {QVBTOOL_PATH, "reg", "query"};
+  command.insert(command.end(), args.begin(), args.end());
+  std::string output;
+  RunInRoot(root, command, &output);
+  return output;
+}
+
+const std::string kStartLinkTail = "&ver=1.0.0.0&lan=&to=install&ref=qvbInstall";
+
+}  // namespace
+
+// The setup receives the switches split by the Windows rules, installs both stubs and the
+// markers, and writes its command line back byte for byte, quoting included.
+TEST(DemoSetupTest, InstallsStubsAndMarkersWithTheInstallersSwitches) {
+  struct TCase {
+    const char* Tail;
+  } cases[] = {
+      {" /TASKS=\"desktopicon\" /CreateTaskbar"},
+      {" /BookMark /TASKS=\"\""},
+      {" /BookMark /TASKS=\"desktopicon\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Tail);
+    TTempFolder root("qvb-demo-test");
+    const std::string setup = root / "QVBSetup.exe";
+    fs::copy_file(QVB_DEMO_SETUP_PATH, setup);
+    const std::string dir = root.Path() + "/sys/opt/Quenvo VPN Browser/";
+    const std::string line = SetupLine(dir, c.Tail);
+    std::vector<std::string> command = {setup};
+    for (const auto& arg : SplitWindowsCommandLine(line)) command.push_back(arg);
+
+    ASSERT_EQ(RunInRoot(root.Path(), command), 0) << ReadFileText(root / "stderr.log");
+    EXPECT_TRUE(IsExecutableFile(dir + "QuenvoVPNBrowser.exe"));
+    EXPECT_TRUE(IsExecutableFile(dir + "qvBInit.exe"));
+    const nlohmann::json record = ReadJson(dir + "setup-record.json");
+    ASSERT_TRUE(record.is_object());
+    EXPECT_EQ(record["commandLine"], line);
+    EXPECT_EQ(record["arguments"], nlohmann::json(SplitWindowsCommandLine(line)));
+
+    const std::string markers = RegQuery(root.Path(), {"HKCU\\Software\\Quenvo VPN Browser"});
+    EXPECT_NE(markers.find("InstallFinished    REG_DWORD    0x1"), std::string::npos) << markers;
+    EXPECT_NE(markers.find("Status    REG_DWORD    0x1"), std::string::npos) << markers;
+    const std::string uninstall = RegQuery(
+        root.Path(), {"HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quenvo VPN Browser_is1", "/v",
+                      "InstallLocation", "/reg:32"});
+    EXPECT_NE(uninstall.find(dir), std::string::npos) << uninstall;
+  }
+}
+
+TEST(DemoSetupTest, WithoutInstallFolderInstallsNothing) {
+  TTempFolder root("qvb-demo-test");
+  const std::string setup = root / "QVBSetup.exe";
+  fs::copy_file(QVB_DEMO_SETUP_PATH, setup);
+  const int status = RunInRoot(root.Path(), {setup, "/sp-", "/verysilent", "/TASKS=desktopicon"});
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(RegQuery(root.Path(), {"HKCU\\Software\\Quenvo VPN Browser", "/v", "InstallFinished"}).find("0x1"),
+            std::string::npos);
+}
+
+// The installed stubs record every start, arguments as the installer meant them.
+TEST(DemoSetupTest, BrowserStubsRecordTheirArguments) {
+  TTempFolder root("qvb-demo-test");
+  const std::string dir = root.Path() + "/sys/opt/Quenvo VPN Browser/";
+  ASSERT_EQ(RunInRoot(root.Path(), {QVB_DEMO_SETUP_PATH, "/verysilent", "/DIR=" + dir}), 0);
+  const std::string link = "https://www.example.com/appgoto?name=qvb" + kStartLinkTail;
+  ASSERT_EQ(RunInRoot(root.Path(), {dir + "qvBInit.exe", "/DefaultBrowser", "/installdir=" + dir}), 0);
+  ASSERT_EQ(RunInRoot(root.Path(), {dir + "QuenvoVPNBrowser.exe", "/InstallerStart", link}), 0);
+
+  const auto launches = ReadLaunches(dir + "launches.log");
+  ASSERT_EQ(launches.size(), 2u);
+  EXPECT_EQ(launches[0]["program"], "qvBInit.exe");
+  EXPECT_EQ(launches[0]["commandLine"], "/DefaultBrowser /installdir=\"" + dir + "\"");
+  EXPECT_EQ(launches[1]["program"], "QuenvoVPNBrowser.exe");
+  EXPECT_EQ(launches[1]["commandLine"], "/InstallerStart \"" + link + "\"");
+  EXPECT_EQ(launches[1]["arguments"], nlohmann::json({"/InstallerStart", link}));
+}
+
+// One run of the main command: the installer downloads the demo setup from nginx, runs it with
+// the default choices, and Run Now starts the browser with the start link.
+TEST(DemoTest, DemoInstallsAndStartsTheBrowser) {
+  TTempFolder work("qvb-demo-test");
+  const std::string out = work / "out";
+  TChildProcess demo;
+  ASSERT_TRUE(demo.Start({QVBTOOL_PATH, "demo", "--out", out, "--timeout", "120"}, true, work / "stderr.log"));
+  const std::string output = ReadAll(demo.StdoutFd(), 150000);
+  const int status = demo.Wait();
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0) << output << ReadFileText(work / "stderr.log");
+
+  // The default install folder under the throw-away machine root.
+  const std::string rootTag = "demo: throw-away root ";
+  const size_t at = output.find(rootTag);
+  ASSERT_NE(at, std::string::npos) << output;
+  const std::string root = output.substr(at + rootTag.size(), output.find(' ', at + rootTag.size()) - at - rootTag.size());
+  const std::string dir = root + "/sys/opt/Quenvo VPN Browser/";
+  const std::string line = SetupLine(dir, " /TASKS=\"desktopicon\" /CreateTaskbar");
+  EXPECT_NE(output.find("\nsetup command line: " + line + "\n"), std::string::npos) << output;
+  const nlohmann::json record = ReadJson(out + "/setup-record.json");
+  ASSERT_TRUE(record.is_object()) << output;
+  EXPECT_EQ(record["commandLine"], line);
+  EXPECT_EQ(record["arguments"], nlohmann::json(SplitWindowsCommandLine(line)));
+
+  bool browserStarted = false;
+  for (const auto& launch : ReadLaunches(out + "/launches.log")) {
+    if (launch["program"] != "QuenvoVPNBrowser.exe") continue;
+    ASSERT_EQ(launch["arguments"].size(), 2u) << launch.dump();
+    EXPECT_EQ(launch["arguments"][0], "/InstallerStart");
+    const std::string link = launch["arguments"][1];
+    EXPECT_EQ(link.rfind("https://", 0), 0u) << link;
+    EXPECT_NE(link.find("/appgoto?name=qvb&ver="), std::string::npos) << link;
+    EXPECT_TRUE(link.size() > kStartLinkTail.size() &&
+                link.compare(link.size() - kStartLinkTail.size(), std::string::npos, kStartLinkTail) == 0)
+        << link;
+    EXPECT_EQ(launch["folder"], dir);
+    browserStarted = true;
+  }
+  EXPECT_TRUE(browserStarted) << output;
+  for (const char* picture : {"/1-Main.png", "/2-Download.png", "/3-Finished.png"})
+    EXPECT_EQ(ReadFileText(out + picture).substr(0, 8), "\x89PNG\r\n\x1a\n") << picture;
+  EXPECT_FALSE(fs::exists(root)) << "the throw-away root is left behind";
+}

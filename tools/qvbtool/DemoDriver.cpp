@@ -1,0 +1,124 @@
+#include "tools/qvbtool/DemoDriver.h"
+
+#include <unistd.h>
+
+#include <exception>
+
+#include "platform/Platform.h"
+#include "public/rdcontrol/Control.h"
+#include "support/IniService.h"
+
+namespace {
+// The Download page's picture is refreshed this often while it shows, so the saved one shows
+// the progress reached when the page was left.
+constexpr int64_t kPictureRefreshMs = 1000;
+constexpr int64_t kWatchIntervalMs = 50;
+}  // namespace
+
+TDemoDriver::TDemoDriver(TfrmQVBDownloader& window, std::string descriptorUrl, std::string pictureFolder,
+                         std::string statusFile, int64_t timeoutMs)
+    : FWindow(window),
+      FDescriptorUrl(std::move(descriptorUrl)),
+      FPictureFolder(std::move(pictureFolder)),
+      FStatusFile(std::move(statusFile)),
+      FTimeoutMs(timeoutMs) {}
+
+TDemoDriver::~TDemoDriver() {
+  TEventLoop& loop = TEventLoop::Main();
+  loop.KillTimer(FWatchTimer);
+  loop.KillTimer(FTimeoutTimer);
+}
+
+const char* TDemoDriver::PageName(TfrmQVBDownloader::TPage page) {
+  switch (page) {
+    case TfrmQVBDownloader::TPage::Main: return "Main";
+    case TfrmQVBDownloader::TPage::Options: return "Options";
+    case TfrmQVBDownloader::TPage::Download: return "Download";
+    case TfrmQVBDownloader::TPage::Finished: return "Finished";
+    default: return "Other";
+  }
+}
+
+void TDemoDriver::Start() {
+  // The installer reads the override when the download starts; its download folder is the one
+  // its start-up chose.
+  const std::string testIni = FWindow.FDownloadPath + "test.ini";
+  Report("download-folder " + FWindow.FDownloadPath);
+  if (TIniService::WriteString(testIni, "Test", "UPT_URL", FDescriptorUrl) != 0) Abort("cannot write " + testIni);
+
+  TEventLoop& loop = TEventLoop::Main();
+  FTimeoutTimer = loop.SingleShot(FTimeoutMs, [this] {
+    Abort(std::string("timed out on the ") + PageName(FWindow.ActivePage()) + " page");
+  });
+  FWatchTimer = loop.SetTimer(kWatchIntervalMs, [this] { Watch(); });
+  Watch();  // the Main page, as shown
+  loop.SingleShot(300, [this] {
+    Report("install-folder " + FWindow.FInstallPath);
+    Click("lbl_AgreenInstall");
+  });
+}
+
+void TDemoDriver::Watch() {
+  if (FFinishing) return;
+  try {
+    const TfrmQVBDownloader::TPage page = FWindow.ActivePage();
+    const int64_t now = TEventLoop::Main().NowMs();
+    if (FSeen.insert(page).second) {
+      Report(std::string("page ") + PageName(page));
+      ++FPictureCount;
+      SavePicture(page, true);
+      FLastPictureMs = now;
+      if (page == TfrmQVBDownloader::TPage::Finished) OnFinishedPage();
+    } else if (page == TfrmQVBDownloader::TPage::Download && now - FLastPictureMs >= kPictureRefreshMs) {
+      SavePicture(page, false);
+      FLastPictureMs = now;
+    }
+  } catch (const std::exception& e) {
+    Abort(e.what());
+  }
+}
+
+void TDemoDriver::OnFinishedPage() {
+  FFinishing = true;
+  TEventLoop::Main().KillTimer(FWatchTimer);
+  const bool success = FWindow.Ctl<TControl>("btnFinished").Visible();
+  Report(std::string("finished ") + (success ? "success" : "failure"));
+  // Posted, so the click comes as the next input after the page has been shown.
+  TEventLoop::Main().Post([this, success] { Click(success ? "btnFinished" : "Rdbtn_FinishpgClose"); });
+}
+
+void TDemoDriver::Click(const std::string& name) {
+  try {
+    TControl& control = FWindow.Ctl<TControl>(name);
+    const TPoint at = control.ClientToWindow({control.Width() / 2, control.Height() / 2});
+    if (TControl* target = FWindow.ControlAtPos(at); target != &control)
+      Report("error " + name + " is covered at its centre by " + (target ? target->Name() : std::string("nothing")));
+    Report("click " + name);
+    FWindow.MouseMoveAt(at.X, at.Y, 0);
+    FWindow.MouseDownAt(at.X, at.Y, mbLeft, 0);
+    FWindow.MouseUpAt(at.X, at.Y, mbLeft, 0);
+  } catch (const std::exception& e) {
+    Abort(e.what());
+  }
+}
+
+void TDemoDriver::SavePicture(TfrmQVBDownloader::TPage page, bool first) {
+  if (FPictureFolder.empty()) return;
+  const std::string path =
+      FPictureFolder + "/" + std::to_string(FPictureCount) + "-" + PageName(page) + ".png";
+  std::string error;
+  if (!FWindow.SaveFrame(path, &error)) {
+    Report("error cannot save " + path + ": " + error);
+    return;
+  }
+  if (first) Report("picture " + path);
+}
+
+void TDemoDriver::Report(const std::string& line) {
+  TPlatform::Current().Files().Append(FStatusFile, line + "\n");
+}
+
+void TDemoDriver::Abort(const std::string& why) {
+  Report("error " + why);
+  ::_exit(3);
+}

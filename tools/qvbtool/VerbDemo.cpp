@@ -1,0 +1,231 @@
+// qvbtool demo [--out DIR]: one whole installation, end to end, on this machine.
+//
+// The demo builds a throw-away root (machine root, home, temporary and runtime folders), puts
+// qvb-demo-setup on nginx as the setup package with a download descriptor that names it and its
+// MD5, and runs the installer in a forked child with the headless window system. Inside the
+// child a TDemoDriver clicks through the window as a user would. The parent then prints the
+// setup's command line (from the setup's record) and the browser's arguments (from the browser
+// stub's record) and answers 0 only when the browser was started with /InstallerStart and the
+// start link. With --out the pictures of the pages and the records are kept in DIR.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "Installer/Downloader/InstallerApp.h"
+#include "Installer/Downloader/PrefixMD5.h"
+#include "platform/Platform.h"
+#include "support/IniService.h"
+#include "tools/demo/NginxServer.h"
+#include "tools/demo/TempFolder.h"
+#include "tools/qvbtool/DemoDriver.h"
+#include "tools/qvbtool/Verb.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kPackagePath = "dl/quenvo-vpn-browser-setup.exe";
+const char* const kDescriptorPath = "dl/qvb/installer/dl-info-qvb.upt";
+const char* const kStartLinkTail = "&to=install&ref=qvbInstall";
+
+struct TDemoOptions {
+  std::string OutFolder;
+  std::string SetupProgram;
+  int TimeoutSeconds{120};
+};
+
+// The setup program: --setup, else the one built with this qvbtool, else one beside it.
+std::string FindSetupProgram(const std::string& given) {
+  if (!given.empty()) return given;
+#ifdef QVB_DEMO_SETUP
+  if (fs::exists(QVB_DEMO_SETUP)) return QVB_DEMO_SETUP;
+#endif
+  const std::string own = TPlatform::Current().Folders().Folder(TFolderKind::ExeFolder);
+  for (const char* candidate : {"qvb-demo-setup", "../demo-setup/qvb-demo-setup"})
+    if (fs::exists(own + candidate)) return own + candidate;
+  return {};
+}
+
+// The child's surroundings: everything the installer and the setup write lands in the root.
+void EnterThrowAwayRoot(const std::string& root) {
+  for (const char* folder : {"sys", "home", "tmp", "run", "www/dl/qvb/installer"}) fs::create_directories(root + "/" + folder);
+  setenv("QVB_SYSROOT", (root + "/sys").c_str(), 1);
+  setenv("HOME", (root + "/home").c_str(), 1);
+  setenv("TMPDIR", (root + "/tmp").c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", (root + "/run").c_str(), 1);
+  setenv("QVB_HEADLESS", "1", 1);
+  // The user's own folders, an invoking user of sudo or pkexec and a proxy would lead outside.
+  for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DESKTOP_DIR", "SUDO_UID", "SUDO_GID", "SUDO_USER",
+                           "PKEXEC_UID", "http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy",
+                           "ALL_PROXY"})
+    unsetenv(name);
+}
+
+[[noreturn]] void RunInstallerChild(const std::string& descriptorUrl, const TDemoOptions& options,
+                                    const std::string& statusFile) {
+  std::unique_ptr<TDemoDriver> driver;
+  TInstallerHooks hooks;
+  hooks.OnMainWindowShown = [&](TfrmQVBDownloader& window) {
+    driver = std::make_unique<TDemoDriver>(window, descriptorUrl, options.OutFolder, statusFile,
+                                           int64_t(options.TimeoutSeconds) * 1000);
+    driver->Start();
+  };
+  int code = 0;
+  try {
+    code = RunInstaller(hooks);
+    TPlatform::Current().Files().Append(statusFile, "error the installer ended its message loop (code " +
+                                                        std::to_string(code) + ") instead of finishing\n");
+  } catch (const std::exception& e) {
+    TPlatform::Current().Files().Append(statusFile, std::string("error ") + e.what() + "\n");
+  }
+  ::_exit(4);
+}
+
+// The child's exit status, or -1 when it had to be killed after the time-out.
+int WaitForChild(pid_t pid, int timeoutSeconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return status;
+}
+
+nlohmann::json ReadJson(const std::string& path) {
+  return nlohmann::json::parse(ReadFileText(path), nullptr, false);
+}
+
+std::string Text(const nlohmann::json& object, const char* key) {
+  return object.is_object() && object.contains(key) && object[key].is_string() ? object[key].get<std::string>() : "";
+}
+
+bool IsStartLink(const std::string& link) {
+  return link.rfind("https://", 0) == 0 && link.find("/appgoto?name=qvb&ver=") != std::string::npos &&
+         link.size() > std::strlen(kStartLinkTail) &&
+         link.compare(link.size() - std::strlen(kStartLinkTail), std::string::npos, kStartLinkTail) == 0;
+}
+
+int RunDemo(const std::vector<std::string>& args) {
+  TDemoOptions options;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const bool hasValue = i + 1 < args.size();
+    if (args[i] == "--out" && hasValue) {
+      options.OutFolder = args[++i];
+    } else if (args[i] == "--setup" && hasValue) {
+      options.SetupProgram = args[++i];
+    } else if (args[i] == "--timeout" && hasValue) {
+      options.TimeoutSeconds = std::atoi(args[++i].c_str());
+      if (options.TimeoutSeconds <= 0) return UsageError("demo: --timeout takes a number of seconds");
+    } else {
+      return UsageError("demo: unknown argument '" + args[i] + "'");
+    }
+  }
+  const std::string setup = FindSetupProgram(options.SetupProgram);
+  if (setup.empty() || !fs::is_regular_file(setup)) return UsageError("demo: the setup program qvb-demo-setup is missing (--setup FILE)");
+  std::error_code error;
+  if (!options.OutFolder.empty()) {
+    fs::create_directories(options.OutFolder, error);
+    options.OutFolder = fs::absolute(options.OutFolder).lexically_normal().string();
+    if (!fs::is_directory(options.OutFolder)) return UsageError("demo: cannot create " + options.OutFolder);
+  }
+
+  TTempFolder rootFolder("qvb-demo");
+  const std::string root = rootFolder.Path();
+  if (root.empty()) return UsageError("demo: cannot create a temporary folder");
+  EnterThrowAwayRoot(root);
+  std::cout << "demo: throw-away root " << root << " (removed at the end)\n";
+
+  const std::string package = root + "/www/" + kPackagePath;
+  fs::copy_file(setup, package, fs::copy_options::overwrite_existing, error);
+  auto packageFile = TPlatform::Current().Files().Open(package, TOpenMode::Read);
+  const std::string md5 = packageFile ? TPrefixMD5::FullRead(*packageFile) : "";
+  packageFile.reset();
+  if (error || md5.empty()) return UsageError("demo: cannot copy " + setup + " to the server folder");
+
+  TNginxServer server(root + "/www");
+  if (!server.Started()) {
+    std::cerr << "qvbtool: demo: nginx did not start: " << server.ErrorText() << "\n";
+    return 1;
+  }
+  const std::string descriptor = root + "/www/" + kDescriptorPath;
+  const std::string descriptorUrl = server.Url(kDescriptorPath);
+  if (TIniService::WriteString(descriptor, "Option", "URL", server.Url(kPackagePath)) != 0 ||
+      TIniService::WriteString(descriptor, "Option", "MD5", md5) != 0)
+    return UsageError("demo: cannot write " + descriptor);
+  std::cout << "demo: nginx on 127.0.0.1:" << server.HttpPort() << " serves the descriptor " << descriptorUrl
+            << "\ndemo: and the package " << server.Url(kPackagePath) << " (" << fs::file_size(package, error)
+            << " bytes, MD5 " << md5 << ")\n"
+            << std::flush;
+
+  const std::string statusFile = root + "/demo-status.log";
+  const pid_t child = fork();
+  if (child < 0) return UsageError("demo: cannot start the installer process");
+  if (child == 0) RunInstallerChild(descriptorUrl, options, statusFile);
+  const int status = WaitForChild(child, options.TimeoutSeconds + 10);
+
+  // What the child went through.
+  std::string installFolder, pages, failure;
+  std::vector<std::string> pictures;
+  for (const auto& line : ReadFileLines(statusFile)) {
+    const size_t blank = line.find(' ');
+    const std::string word = line.substr(0, blank), rest = blank == std::string::npos ? "" : line.substr(blank + 1);
+    if (word == "page") pages += (pages.empty() ? "" : " -> ") + rest;
+    if (word == "finished") pages += " (" + rest + ")";
+    if (word == "install-folder") installFolder = rest;
+    if (word == "picture") pictures.push_back(rest);
+    if (word == "error") std::cout << "demo: " << rest << "\n";
+  }
+  std::cout << "demo: pages " << (pages.empty() ? "none" : pages) << "\n";
+  for (const auto& picture : pictures) std::cout << "demo: picture " << picture << "\n";
+
+  const nlohmann::json setupRecord = ReadJson(installFolder + "setup-record.json");
+  std::cout << "setup command line: " << Text(setupRecord, "commandLine") << "\n";
+  bool browserStarted = false;
+  for (const auto& line : ReadFileLines(installFolder + "launches.log")) {
+    const nlohmann::json launch = nlohmann::json::parse(line, nullptr, false);
+    const std::string program = Text(launch, "program");
+    std::cout << (program == "QuenvoVPNBrowser.exe" ? "browser arguments: " : program + " arguments: ")
+              << Text(launch, "commandLine") << "\n";
+    const auto& arguments = launch.is_object() ? launch["arguments"] : nlohmann::json();
+    if (program == "QuenvoVPNBrowser.exe" && arguments.is_array() && arguments.size() == 2 &&
+        arguments[0] == "/InstallerStart" && arguments[1].is_string() && IsStartLink(arguments[1].get<std::string>()))
+      browserStarted = true;
+  }
+  if (!options.OutFolder.empty()) {
+    for (const auto& [from, name] : {std::pair{installFolder + "setup-record.json", "setup-record.json"},
+                                     std::pair{installFolder + "launches.log", "launches.log"},
+                                     std::pair{statusFile, "demo-status.log"}})
+      if (fs::exists(from)) fs::copy_file(from, options.OutFolder + "/" + name, fs::copy_options::overwrite_existing, error);
+  }
+
+  if (status == -1) failure = "the installer did not finish within " + std::to_string(options.TimeoutSeconds) + " s";
+  else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    failure = "the installer process ended with status " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+  else if (!browserStarted) failure = "the browser was not started with /InstallerStart and the start link";
+  if (!failure.empty()) {
+    std::cout << "demo: FAILED: " << failure << "\n";
+    return 1;
+  }
+  std::cout << "demo: ok\n";
+  return 0;
+}
+
+TVerbRegistration registration{
+    "demo", "demo [--out DIR] [--setup FILE] [--timeout SECONDS]\n"
+            "                                     install with the demo setup from a local nginx, headless",
+    RunDemo};
+
+}  // namespace
