@@ -25,11 +25,13 @@ static void PrintHelp() {
     while (start <= verb.Usage.size()) {
       size_t end = verb.Usage.find('\n', start);
       if (end == std::string::npos) end = verb.Usage.size();
-      std::cout << "  qvbtool " << verb.Usage.substr(start, end - start) << "\n";
+      const std::string line = verb.Usage.substr(start, end - start);
+      // A line that starts with a blank continues the one above it.
+      std::cout << (line.empty() || line[0] != ' ' ? "  qvbtool " : "  ") << line << "\n";
       start = end + 1;
     }
   }
-  std::cout << "  qvbtool --help\n";
+  std::cout << "  qvbtool --help                               this list\n";
 }
 
 int main(int argc, char** argv) {

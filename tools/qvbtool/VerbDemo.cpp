@@ -225,7 +225,7 @@ int RunDemo(const std::vector<std::string>& args) {
 
 TVerbRegistration registration{
     "demo", "demo [--out DIR] [--setup FILE] [--timeout SECONDS]\n"
-            "                                     install with the demo setup from a local nginx, headless",
+            "                                             install with the demo setup from a local nginx, headless",
     RunDemo};
 
 }  // namespace

@@ -109,6 +109,7 @@ int RunFetch(const std::vector<std::string>& args) {
   return success && code == 0 ? 0 : 1;
 }
 
-TVerbRegistration reg{"fetch", "fetch URL FILE [--parts N] [--no-state] [--timeout S] [--md5 HEX] [--ca FILE]", RunFetch};
+TVerbRegistration reg{"fetch", "fetch URL FILE [--parts N] [--no-state] [--timeout S] [--md5 HEX] [--ca FILE]\n"
+                      "                                             download as the installer does (state file FILE.dat)", RunFetch};
 
 }  // namespace
