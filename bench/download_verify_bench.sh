@@ -11,6 +11,10 @@
 # so with four ranges landing side by side only range 0 can be hashed during the transfer and
 # the other three quarters are hashed after the last byte.
 #
+# On loopback the transfer outruns MD5 itself (one core hashes about 600 MiB/s), so the three
+# quarters hashed after the last byte decide the ratio; LIMIT_RATE=20m caps each connection to
+# show a network slower than the hash.
+#
 #   bash bench/download_verify_bench.sh [SIZE_MIB]   (default 1024; QVBTOOL=path skips the build)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -27,14 +31,7 @@ for tool in nginx curl md5sum /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "download_verify_bench: $tool is missing (run scripts/setup.sh)" >&2; exit 1; }
 done
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/qvb-bench-XXXXXX")
-nginx_pid=""
-cleanup() {
-  [ -n "$nginx_pid" ] && kill -QUIT "$nginx_pid" 2>/dev/null && wait "$nginx_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-mkdir -p "$work/www" "$work/out"
+source "$root/bench/bench_nginx.sh"
 
 need_kib=$((size_mib * 1024 * 3))
 free_kib=$(df -Pk "$work" | awk 'NR == 2 { print $4 }')
@@ -44,30 +41,7 @@ echo "download_verify_bench: making a ${size_mib} MiB file" >&2
 head -c "$((size_mib * 1024 * 1024))" /dev/urandom >"$work/www/pkg.bin"
 source_md5=$(md5sum "$work/www/pkg.bin" | cut -d' ' -f1)
 
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-user_line=""
-[ "$(id -u)" -eq 0 ] && user_line="user root root;"
-cat >"$work/nginx.conf" <<CONF
-$user_line
-worker_processes 2;
-error_log $work/error.log warn;
-pid $work/nginx.pid;
-events { worker_connections 256; }
-http {
-  access_log off;
-  client_body_temp_path $work/body; proxy_temp_path $work/proxy; fastcgi_temp_path $work/fastcgi;
-  uwsgi_temp_path $work/uwsgi; scgi_temp_path $work/scgi;
-  sendfile on;
-  default_type application/octet-stream;
-  server { listen 127.0.0.1:$port; root $work/www; }
-}
-CONF
-nginx -p "$work" -c "$work/nginx.conf" -g 'daemon off;' 2>"$work/nginx.stderr" &
-nginx_pid=$!
-for _ in $(seq 100); do
-  curl -s -o /dev/null "http://127.0.0.1:$port/" 2>/dev/null && break
-  sleep 0.05
-done
+start_nginx
 url="http://127.0.0.1:$port/pkg.bin"
 
 results=()

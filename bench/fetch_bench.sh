@@ -23,44 +23,14 @@ for tool in nginx curl aria2c /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "fetch_bench: $tool is missing (run scripts/setup.sh)" >&2; exit 1; }
 done
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/qvb-bench-XXXXXX")
-nginx_pid=""
-cleanup() {
-  [ -n "$nginx_pid" ] && kill -QUIT "$nginx_pid" 2>/dev/null && wait "$nginx_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-mkdir -p "$work/www" "$work/out"
+source "$root/bench/bench_nginx.sh"
 
 echo "fetch_bench: making a ${size_mib} MiB file" >&2
 head -c "$((size_mib * 1024 * 1024))" /dev/urandom >"$work/www/big.bin"
 source_md5=$(md5sum "$work/www/big.bin" | cut -d' ' -f1)
 size=$(stat -c %s "$work/www/big.bin")
 
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-user_line=""
-[ "$(id -u)" -eq 0 ] && user_line="user root root;"
-cat >"$work/nginx.conf" <<CONF
-$user_line
-worker_processes 2;
-error_log $work/error.log warn;
-pid $work/nginx.pid;
-events { worker_connections 256; }
-http {
-  access_log off;
-  client_body_temp_path $work/body; proxy_temp_path $work/proxy; fastcgi_temp_path $work/fastcgi;
-  uwsgi_temp_path $work/uwsgi; scgi_temp_path $work/scgi;
-  sendfile on;
-  default_type application/octet-stream;
-  server { listen 127.0.0.1:$port; root $work/www; }
-}
-CONF
-nginx -p "$work" -c "$work/nginx.conf" -g 'daemon off;' 2>"$work/nginx.stderr" &
-nginx_pid=$!
-for _ in $(seq 100); do
-  curl -s -o /dev/null "http://127.0.0.1:$port/" 2>/dev/null && break
-  sleep 0.05
-done
+start_nginx
 url="http://127.0.0.1:$port/big.bin"
 
 # The same 4 ranges as the engine's layout, for curl --parallel.
@@ -97,12 +67,19 @@ run() {  # name, output file (checked), command... ; appends "name wall cpu peak
 }
 
 echo "fetch_bench: downloading, $repeat rounds" >&2
+# Each round starts with the next tool, so that no tool always runs in the same place of the
+# sequence (right after a given other tool's file was deleted).
+run_tool() {
+  case $1 in
+    0) run "qvbtool-fetch-4" "$work/out/f.bin" "$QVBTOOL" fetch "$url" "$work/out/f.bin" --parts 4 ;;
+    1) run "qvbtool-fetch-4-nostate" "$work/out/f.bin" "$QVBTOOL" fetch "$url" "$work/out/f.bin" --parts 4 --no-state ;;
+    2) run "curl-o" "$work/out/c.bin" curl -s -o "$work/out/c.bin" "$url" ;;
+    3) run "curl-parallel-4" parts curl --parallel --parallel-max 4 "${ranges[@]}" ;;
+    4) run "aria2c-x4-s4" "$work/out/a.bin" aria2c -q -x4 -s4 --allow-overwrite=true -d "$work/out" -o a.bin "$url" ;;
+  esac
+}
 for round in $(seq "$repeat"); do
-  run "qvbtool-fetch-4" "$work/out/f.bin" "$QVBTOOL" fetch "$url" "$work/out/f.bin" --parts 4
-  run "qvbtool-fetch-4-nostate" "$work/out/f.bin" "$QVBTOOL" fetch "$url" "$work/out/f.bin" --parts 4 --no-state
-  run "curl-o" "$work/out/c.bin" curl -s -o "$work/out/c.bin" "$url"
-  run "curl-parallel-4" parts curl --parallel --parallel-max 4 "${ranges[@]}"
-  run "aria2c-x4-s4" "$work/out/a.bin" aria2c -q -x4 -s4 --allow-overwrite=true -d "$work/out" -o a.bin "$url"
+  for i in 0 1 2 3 4; do run_tool $(((round + i) % 5)); done
 done
 
 # name -> "median-wall median-cpu max-peak"
