@@ -18,6 +18,10 @@ struct TStartRequest {
   std::string Folder;      // working folder; empty = current
   std::string Verb;        // "open", "runas", ...
   int ShowCommand{1};
+  // The program works for the user (the browser, a default-browser helper), not for the
+  // installation: where the installer runs with raised rights on a user's behalf, it starts
+  // with that user's rights.
+  bool ForUser{false};
 };
 
 class TProcesses {
@@ -25,7 +29,7 @@ public:
   virtual ~TProcesses() = default;
   // Starts the program; null with error set when it cannot be started.
   virtual std::unique_ptr<TProcess> Start(const TStartRequest& request, int* error = nullptr) = 0;
-  // Shell open of a document or URL. Returns a shell result code: above 32 is success,
+  // Shell open of a document or URL, always for the user (see ForUser). Returns a shell result code: above 32 is success,
   // 31 no program is associated, 2 file not found.
   virtual int ShellOpen(const TStartRequest& request) = 0;
   // Ends the own process at once with exit code 0: no destructor, no flush, nothing else.

@@ -126,6 +126,7 @@ void TFinishActions::StartProgram(const std::string& file, const std::string& pa
     request.Folder = FForm.FInstallPath;
     request.Verb = "Open";
     request.ShowCommand = 5;  // shown; the result is not examined
+    request.ForUser = true;   // the browser and its helper run for the user, not as the installer
     TPlatform::Current().Processes().Start(request);
   } catch (const std::exception&) {
   }

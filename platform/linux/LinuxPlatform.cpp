@@ -23,7 +23,13 @@ TLinuxPlatform::TLinuxPlatform() {
   FRegistry = std::make_unique<TRegistryStore>(*files, folders->Folder(TFolderKind::CommonAppData) + "/Registry/HKLM.reg",
                                                folders->Folder(TFolderKind::AppData) + "/Registry/HKCU.reg");
   FDrives = std::make_unique<TLinuxDrives>();
-  FProcesses = std::make_unique<TLinuxProcesses>();
+  auto processes = std::make_unique<TLinuxProcesses>();
+  if (user.Invoking) {
+    TLinuxUser forUser = user;
+    forUser.Home = LinuxUserHome(*env);
+    processes->SetInvokingUser(forUser);
+  }
+  FProcesses = std::move(processes);
   FClock = std::make_unique<TSteadyClock>();
   FDebug = std::make_unique<TLinuxDebugOutput>();
   FEnv = std::move(env);

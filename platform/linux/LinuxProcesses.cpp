@@ -96,11 +96,17 @@ int TLinuxProcess::ExitCode() {
   return FExitCode;
 }
 
+int TLinuxProcesses::Spawn(const std::string& program, const std::vector<std::string>& args,
+                           const std::string& folder, bool forUser, pid_t& pid) const {
+  if (forUser && FUser) return SpawnProgramAsUser(program, args, folder, *FUser, pid);
+  return SpawnProgram(program, args, folder, pid);
+}
+
 std::unique_ptr<TProcess> TLinuxProcesses::Start(const TStartRequest& request, int* error) {
   FReaper->Reap();
   pid_t pid = 0;
   const int failure =
-      SpawnProgram(request.Executable, SplitWindowsCommandLine(request.Parameters), request.Folder, pid);
+      Spawn(request.Executable, SplitWindowsCommandLine(request.Parameters), request.Folder, request.ForUser, pid);
   if (error) *error = failure;
   if (failure) return nullptr;
   return std::make_unique<TLinuxProcess>(pid, FReaper);
@@ -113,7 +119,7 @@ int TLinuxProcesses::ShellOpen(const TStartRequest& request) {
   struct stat st{};
   if (!file.empty() && ::stat(file.c_str(), &st) != 0) return 2;
   pid_t pid = 0;
-  if (SpawnProgram("xdg-open", {request.Executable}, request.Folder, pid) != 0) return 31;
+  if (Spawn("xdg-open", {request.Executable}, request.Folder, true, pid) != 0) return 31;
   FReaper->Adopt(pid);
   return 42;
 }

@@ -1,9 +1,12 @@
 #pragma once
 #include <memory>
+#include <optional>
+#include <string>
 #include <sys/types.h>
 #include <vector>
 
 #include "platform/Processes.h"
+#include "platform/linux/LinuxUser.h"
 
 // Children this process no longer watches; they are reaped on later calls so that none
 // stays a zombie for long.
@@ -33,9 +36,12 @@ private:
 };
 
 // Programs started with posix_spawn, the parameter string split by the Windows rules;
-// documents and URLs opened with xdg-open.
+// documents and URLs opened with xdg-open. Run as root for an invoking user, the programs
+// started for the user and every shell open run as that user.
 class TLinuxProcesses : public TProcesses {
 public:
+  void SetInvokingUser(const TLinuxUser& user) { FUser = user; }
+
   std::unique_ptr<TProcess> Start(const TStartRequest& request, int* error = nullptr) override;
   // 42 once xdg-open runs, 31 when it cannot be started, 2 when a local file is missing.
   int ShellOpen(const TStartRequest& request) override;
@@ -43,5 +49,9 @@ public:
   int CurrentPid() const override;
 
 private:
+  int Spawn(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
+            bool forUser, pid_t& pid) const;
+
   std::shared_ptr<TChildReaper> FReaper{std::make_shared<TChildReaper>()};
+  std::optional<TLinuxUser> FUser;
 };

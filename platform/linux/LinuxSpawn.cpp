@@ -3,11 +3,16 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "platform/linux/LinuxUser.h"
 
 extern char** environ;
 
@@ -46,6 +51,124 @@ int SpawnProgram(const std::string& program, const std::vector<std::string>& arg
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   return error;
+}
+
+namespace {
+
+// The file PATH gives for a program name without '/'; the name itself otherwise. Empty when
+// PATH has no such program.
+std::string ResolveProgram(const std::string& program) {
+  if (program.find('/') != std::string::npos) return program;
+  const char* path = std::getenv("PATH");
+  std::string folders = path && *path ? path : "/usr/local/bin:/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= folders.size()) {
+    size_t end = folders.find(':', start);
+    if (end == std::string::npos) end = folders.size();
+    const std::string folder = end > start ? folders.substr(start, end - start) : ".";
+    const std::string candidate = folder + "/" + program;
+    struct stat st{};
+    if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
+      return candidate;
+    start = end + 1;
+  }
+  return std::string();
+}
+
+// This process's environment as the user's: their home and names, and their runtime folder
+// and session bus when this process has none (pkexec clears both).
+std::vector<std::string> UserEnvironment(const TLinuxUser& user) {
+  std::vector<std::string> overrides = {"HOME=" + user.Home, "USER=" + user.Name, "LOGNAME=" + user.Name};
+  const std::string runtime = "/run/user/" + std::to_string(user.Uid);
+  struct stat st{};
+  if (!std::getenv("XDG_RUNTIME_DIR") && ::stat(runtime.c_str(), &st) == 0 && st.st_uid == user.Uid)
+    overrides.push_back("XDG_RUNTIME_DIR=" + runtime);
+  if (!std::getenv("DBUS_SESSION_BUS_ADDRESS") && ::stat((runtime + "/bus").c_str(), &st) == 0)
+    overrides.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=" + runtime + "/bus");
+  std::vector<std::string> environment;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    const size_t equals = entry.find('=');
+    bool replaced = false;
+    for (const std::string& over : overrides)
+      if (equals != std::string::npos && over.compare(0, equals + 1, entry, 0, equals + 1) == 0) replaced = true;
+    if (!replaced) environment.push_back(entry);
+  }
+  environment.insert(environment.end(), overrides.begin(), overrides.end());
+  return environment;
+}
+
+}  // namespace
+
+int SpawnProgramAsUser(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
+                       const TLinuxUser& user, pid_t& pid) {
+  // Everything the child needs is made here: between fork and exec only system calls run.
+  const std::string file = ResolveProgram(program);
+  if (file.empty()) return ENOENT;
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  std::vector<std::string> environment = UserEnvironment(user);
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  std::vector<gid_t> groups(64);
+  int groupCount = int(groups.size());
+  if (::getgrouplist(user.Name.c_str(), user.Gid, groups.data(), &groupCount) < 0) {
+    groups.resize(size_t(groupCount));
+    if (::getgrouplist(user.Name.c_str(), user.Gid, groups.data(), &groupCount) < 0) groupCount = 0;
+  }
+  if (groupCount <= 0) {
+    groups.assign(1, user.Gid);
+    groupCount = 1;
+  }
+
+  // The child reports a failure before exec through a pipe that exec closes.
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) return errno;
+  const pid_t child = ::fork();
+  if (child < 0) {
+    const int error = errno;
+    ::close(report[0]);
+    ::close(report[1]);
+    return error;
+  }
+  if (child == 0) {
+    ::close(report[0]);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    struct sigaction standard{};
+    standard.sa_handler = SIG_DFL;
+    for (int signal = 1; signal < NSIG; ++signal) sigaction(signal, &standard, nullptr);
+    int error = 0;
+    if (::setgroups(size_t(groupCount), groups.data()) != 0 || ::setgid(user.Gid) != 0 || ::setuid(user.Uid) != 0)
+      error = errno;
+    else if (!folder.empty() && ::chdir(folder.c_str()) != 0)
+      error = errno;
+    else {
+      ::execve(file.c_str(), argv.data(), envp.data());
+      error = errno;
+    }
+    (void)!::write(report[1], &error, sizeof error);
+    ::_exit(127);
+  }
+  ::close(report[1]);
+  int error = 0;
+  ssize_t got;
+  do {
+    got = ::read(report[0], &error, sizeof error);
+  } while (got < 0 && errno == EINTR);
+  ::close(report[0]);
+  if (got == ssize_t(sizeof error)) {
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return error ? error : ECHILD;
+  }
+  pid = child;
+  return 0;
 }
 
 bool RunAndCapture(const std::string& program, const std::vector<std::string>& args, std::string& output,

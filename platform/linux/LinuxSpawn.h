@@ -9,6 +9,14 @@
 int SpawnProgram(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
                  pid_t& pid, char* const* environment = nullptr, int stdoutFd = -1);
 
+struct TLinuxUser;
+
+// As SpawnProgram, but the child runs as user: the user's groups, group and user ids, HOME,
+// USER and LOGNAME, and the user's runtime folder and session bus when they exist and are not
+// set. Needs root.
+int SpawnProgramAsUser(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
+                       const TLinuxUser& user, pid_t& pid);
+
 // Runs the program, collects what it writes to standard output and waits for it, at most
 // timeoutMs (then it is killed). True when it ran and exited with code 0.
 bool RunAndCapture(const std::string& program, const std::vector<std::string>& args, std::string& output,

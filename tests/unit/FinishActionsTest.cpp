@@ -188,6 +188,7 @@ TEST_P(FinishInstallTest, SuccessFinishWritesTheLanguageStartsWhatWasAskedAndEnd
   for (size_t i = 0; i < started.size(); ++i) {
     EXPECT_EQ(started[i].Executable, install + c.Started[i].first);
     EXPECT_EQ(started[i].Parameters, c.Started[i].second);
+    EXPECT_TRUE(started[i].ForUser) << "the browser must not run with the installer's rights";
     EXPECT_EQ(started[i].Folder, install);
     EXPECT_EQ(started[i].ShowCommand, 5);
   }

@@ -362,6 +362,58 @@ TEST_F(TLinuxFixture, StartedChildRunsInItsFolderWithExactArguments) {
   EXPECT_EQ(error, ENOENT);
 }
 
+// Run as root for an invoking user, a program started for the user and a shell open run with
+// that user's ids, groups and home; the other programs (the setup) keep root's rights.
+TEST_F(TLinuxFixture, ProgramsForTheUserRunWithTheInvokingUsersRights) {
+  const passwd* nobody = getpwnam("nobody");
+  if (geteuid() != 0 || !nobody) GTEST_SKIP() << "needs root and the user nobody";
+  const std::string shared = Root + "/shared";
+  mkdir(shared.c_str(), 0777);
+  chmod(shared.c_str(), 0777);
+  chmod(Root.c_str(), 0755);
+  WriteFile(shared + "/xdg-open", "#!/bin/sh\n/usr/bin/id -u > \"$0.tmp\" && /bin/mv \"$0.tmp\" \"$0.opened\"\n", 0755);
+  TLinuxUser user;
+  user.Known = user.Invoking = true;
+  user.Uid = nobody->pw_uid;
+  user.Gid = nobody->pw_gid;
+  user.Name = "nobody";
+  user.Home = Root + "/home";
+  TLinuxProcesses processes;
+  processes.SetInvokingUser(user);
+  const std::string script = "-c \"id -u > $0; id -g >> $0; printf %s \\\"$HOME $USER\\\" >> $0\" ";
+
+  struct TCase {
+    bool ForUser;
+    std::string Expected;
+  };
+  const std::string ids = std::to_string(nobody->pw_uid) + "\n" + std::to_string(nobody->pw_gid) + "\n";
+  for (const TCase& c : {TCase{true, ids + Root + "/home nobody"}, TCase{false, "0\n0\n"}}) {
+    SCOPED_TRACE(c.ForUser);
+    const std::string out = shared + (c.ForUser ? "/user.txt" : "/root.txt");
+    TStartRequest request = Request("/bin/sh", script + out, shared);
+    request.ForUser = c.ForUser;
+    auto child = processes.Start(request);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(WaitForExit(*child), 0);
+    std::string text;
+    Files.ReadAll(out, text);
+    EXPECT_EQ(text.substr(0, c.Expected.size()), c.Expected);
+  }
+
+  TStartRequest missing = Request(Root + "/missing");
+  missing.ForUser = true;
+  int error = 0;
+  EXPECT_EQ(processes.Start(missing, &error), nullptr);
+  EXPECT_EQ(error, ENOENT);
+
+  SetEnv("PATH", shared);
+  EXPECT_EQ(processes.ShellOpen(Request("https://example.test/")), 42);
+  for (int i = 0; i < 400 && !Files.FileExists(shared + "/xdg-open.opened"); ++i) usleep(5000);
+  std::string opened;
+  Files.ReadAll(shared + "/xdg-open.opened", opened);
+  EXPECT_EQ(opened, std::to_string(nobody->pw_uid) + "\n");
+}
+
 TEST_F(TLinuxFixture, ShellOpenReportsMissingFilesAndAMissingOpener) {
   mkdir((Root + "/bin").c_str(), 0755);
   WriteFile(Root + "/bin/xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > \"$0.tmp\" && /bin/mv \"$0.tmp\" \"$0.opened\"\n", 0755);
