@@ -21,17 +21,8 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 size_mib=${1:-1024}
 repeat=${REPEAT:-3}
 
-if [ -z "${QVBTOOL:-}" ]; then
-  build="$root/build/bench"
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQVB_TESTS=OFF >/dev/null
-  cmake --build "$build" --target qvbtool -j "${JOBS:-2}" >/dev/null
-  QVBTOOL="$build/tools/qvbtool/qvbtool"
-fi
-for tool in nginx curl md5sum /usr/bin/time; do
-  command -v "$tool" >/dev/null || { echo "download_verify_bench: $tool is missing (run scripts/setup.sh)" >&2; exit 1; }
-done
-
-source "$root/bench/bench_nginx.sh"
+source "$root/bench/bench_common.sh"
+require_tools download_verify_bench nginx curl md5sum /usr/bin/time
 
 need_kib=$((size_mib * 1024 * 3))
 free_kib=$(df -Pk "$work" | awk 'NR == 2 { print $4 }')

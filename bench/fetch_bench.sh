@@ -13,17 +13,8 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 size_mib=${1:-1024}
 repeat=${REPEAT:-3}
 
-if [ -z "${QVBTOOL:-}" ]; then
-  build="$root/build/bench"
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQVB_TESTS=OFF >/dev/null
-  cmake --build "$build" --target qvbtool -j "${JOBS:-2}" >/dev/null
-  QVBTOOL="$build/tools/qvbtool/qvbtool"
-fi
-for tool in nginx curl aria2c /usr/bin/time; do
-  command -v "$tool" >/dev/null || { echo "fetch_bench: $tool is missing (run scripts/setup.sh)" >&2; exit 1; }
-done
-
-source "$root/bench/bench_nginx.sh"
+source "$root/bench/bench_common.sh"
+require_tools fetch_bench nginx curl aria2c /usr/bin/time
 
 echo "fetch_bench: making a ${size_mib} MiB file" >&2
 head -c "$((size_mib * 1024 * 1024))" /dev/urandom >"$work/www/big.bin"

@@ -1,6 +1,23 @@
-# Sourced by the download benchmarks: a throw-away folder $work (removed on exit) with $work/www
-# and $work/out, and start_nginx, which serves $work/www from nginx on a free loopback port and
+# Sourced by the download benchmarks (with $root set to the project): require_tools, which also
+# builds qvbtool into build/bench unless QVBTOOL names one; a throw-away folder $work (removed on
+# exit) with $work/www and $work/out; and start_nginx, which serves $work/www from nginx on a free loopback port and
 # sets $port. LIMIT_RATE (nginx syntax, "20m") caps each connection, as a slower network would.
+# require_tools NAME TOOL...: sets $QVBTOOL, ends the run when a tool is missing.
+require_tools() {
+  local name=$1
+  shift
+  if [ -z "${QVBTOOL:-}" ]; then
+    local build="$root/build/bench"
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQVB_TESTS=OFF >/dev/null
+    cmake --build "$build" --target qvbtool -j "${JOBS:-2}" >/dev/null
+    QVBTOOL="$build/tools/qvbtool/qvbtool"
+  fi
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "$name: $tool is missing (run scripts/setup.sh)" >&2; exit 1; }
+  done
+}
+
 work=$(mktemp -d "${TMPDIR:-/tmp}/qvb-bench-XXXXXX")
 nginx_pid=""
 cleanup() {
