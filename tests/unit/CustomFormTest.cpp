@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/EventLoop.h"
-#include "platform/HeadlessWindowSystem.h"
+#include "tests/unit/HeadlessScreenTest.h"
 #include "public/rdcontrol/Edit.h"
 #include "public/rdcontrol/Image.h"
 #include "public/rdcontrol/RdForm.h"
@@ -12,19 +11,9 @@ namespace {
 constexpr int FormLeft = 100, FormTop = 50;
 
 // A window on a headless screen; input is injected in screen coordinates.
-class CustomFormTest : public ::testing::Test {
+class CustomFormTest : public THeadlessScreenTest {
  protected:
   void SetUp() override {
-    PreviousLoop = TEventLoop::SetMain(&Loop);
-    auto system = std::make_unique<THeadlessWindowSystem>(Loop);
-    Screen = system.get();
-    PreviousSystem = TWindowSystem::Install(std::move(system));
-    // A hung modal loop fails instead of hanging the run.
-    Loop.SingleShot(60000, [this] {
-      ADD_FAILURE() << "the loop did not end";
-      Loop.Quit(-1);
-    });
-
     Form = std::make_unique<TRdForm>();
     Form->SetBounds(FormLeft, FormTop, 300, 200);
     Back = Add<TImage>("back", 0, 0, 300, 200);
@@ -47,8 +36,6 @@ class CustomFormTest : public ::testing::Test {
   }
   void TearDown() override {
     Form.reset();
-    TWindowSystem::Install(std::move(PreviousSystem));
-    TEventLoop::SetMain(PreviousLoop);
   }
   template <class T>
   T* Add(const char* name, int l, int t, int w, int h) {
@@ -61,11 +48,6 @@ class CustomFormTest : public ::testing::Test {
   std::vector<std::string> Take() { return std::exchange(Log, {}); }
   void ClickAt(int x, int y) { Screen->Click(FormLeft + x, FormTop + y); }
 
-  TManualClock Clock;
-  TEventLoop Loop{&Clock};
-  TEventLoop* PreviousLoop{};
-  std::unique_ptr<TWindowSystem> PreviousSystem;
-  THeadlessWindowSystem* Screen{};
   std::unique_ptr<TRdForm> Form;
   TImage* Back{};
   TRdImageButton* Button{};

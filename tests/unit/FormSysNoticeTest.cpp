@@ -6,35 +6,24 @@
 #include <functional>
 
 #include "Installer/Downloader/Notice.h"
-#include "platform/EventLoop.h"
-#include "platform/HeadlessWindowSystem.h"
 #include "platform/fake/FakePlatformScope.h"
 #include "public/rdcontrol/RdImageButton.h"
 #include "public/rdcontrol/RdLabel.h"
+#include "tests/unit/HeadlessScreenTest.h"
 
 namespace {
 
 // The unsupported-system notice on a headless screen whose primary monitor is the second one.
-class FormSysNoticeTest : public ::testing::Test {
+class FormSysNoticeTest : public THeadlessScreenTest {
  protected:
   static constexpr TWindowRect Primary{1280, 0, 1920, 1080};
 
   void SetUp() override {
-    PreviousLoop = TEventLoop::SetMain(&Loop);
-    auto system = std::make_unique<THeadlessWindowSystem>(Loop);
-    system->SetMonitors({TMonitorInfo{{0, 0, 1280, 1024}, {0, 0, 1280, 1024}, false},
+    Screen->SetMonitors({TMonitorInfo{{0, 0, 1280, 1024}, {0, 0, 1280, 1024}, false},
                          TMonitorInfo{Primary, Primary, true}});
-    Screen = system.get();
-    PreviousSystem = TWindowSystem::Install(std::move(system));
-    Loop.SingleShot(60000, [this] {
-      ADD_FAILURE() << "the modal loop did not end";
-      Loop.Quit(-1);
-    });
   }
   void TearDown() override {
     FreeNoticeForms();
-    TWindowSystem::Install(std::move(PreviousSystem));
-    TEventLoop::SetMain(PreviousLoop);
   }
 
   void WhileShown(std::function<void(TFormSysNotice&, THeadlessWindow&)> action) {
@@ -51,11 +40,6 @@ class FormSysNoticeTest : public ::testing::Test {
   }
 
   TFakePlatformScope Fake;
-  TManualClock Clock;
-  TEventLoop Loop{&Clock};
-  TEventLoop* PreviousLoop{};
-  std::unique_ptr<TWindowSystem> PreviousSystem;
-  THeadlessWindowSystem* Screen{};
 };
 
 TEST_F(FormSysNoticeTest, ShowsTopmostWithoutTaskbarEntryOrFocusCentredOnThePrimaryMonitor) {

@@ -8,8 +8,6 @@
 #include "Installer/Downloader/Form_Notice.h"
 #include "Installer/Downloader/NoticeLanguage.h"
 #include "Installer/Downloader/frmQVBDownloader.h"
-#include "platform/EventLoop.h"
-#include "platform/HeadlessWindowSystem.h"
 #include "platform/Resources.h"
 #include "platform/fake/FakeDebugOutput.h"
 #include "platform/fake/FakePlatformScope.h"
@@ -17,6 +15,7 @@
 #include "public/rdcontrol/RdImageButton.h"
 #include "public/rdcontrol/RdImageNote.h"
 #include "public/rdcontrol/RdLabel.h"
+#include "tests/unit/HeadlessScreenTest.h"
 
 namespace {
 
@@ -31,17 +30,9 @@ constexpr int MainLeft = 300, MainTop = 200, MainWidth = 640, MainHeight = 390;
 
 // Notices on a headless screen with a manual clock. What the user does is posted to the loop
 // before ShowNotice runs, so it happens inside the dialog's modal loop.
-class NoticeTest : public ::testing::Test {
+class NoticeTest : public THeadlessScreenTest {
  protected:
   void SetUp() override {
-    PreviousLoop = TEventLoop::SetMain(&Loop);
-    auto system = std::make_unique<THeadlessWindowSystem>(Loop);
-    Screen = system.get();
-    PreviousSystem = TWindowSystem::Install(std::move(system));
-    Loop.SingleShot(60000, [this] {
-      ADD_FAILURE() << "the modal loop did not end";
-      Loop.Quit(-1);
-    });
     ResetNoticeLanguage();
     NoticeResult() = false;
   }
@@ -50,8 +41,6 @@ class NoticeTest : public ::testing::Test {
     FreeNoticeForms();
     Main.reset();
     ResetNoticeLanguage();
-    TWindowSystem::Install(std::move(PreviousSystem));
-    TEventLoop::SetMain(PreviousLoop);
   }
 
   // A main window with a close button and French notice captions, shown at MainLeft, MainTop.
@@ -90,11 +79,6 @@ class NoticeTest : public ::testing::Test {
   THeadlessWindow& WindowOf(TCustomForm& form) { return *static_cast<THeadlessWindow*>(form.NativeWindow()); }
 
   TFakePlatformScope Fake;
-  TManualClock Clock;
-  TEventLoop Loop{&Clock};
-  TEventLoop* PreviousLoop{};
-  std::unique_ptr<TWindowSystem> PreviousSystem;
-  THeadlessWindowSystem* Screen{};
   std::unique_ptr<TfrmQVBDownloader> Main;
 };
 
