@@ -55,6 +55,21 @@ int SpawnProgram(const std::string& program, const std::vector<std::string>& arg
 
 namespace {
 
+// This process's environment with each "NAME=value" of overrides in place of its NAME.
+std::vector<std::string> MergedEnvironment(const std::vector<std::string>& overrides) {
+  std::vector<std::string> environment;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    const size_t equals = entry.find('=');
+    bool replaced = false;
+    for (const std::string& over : overrides)
+      if (equals != std::string::npos && over.compare(0, equals + 1, entry, 0, equals + 1) == 0) replaced = true;
+    if (!replaced) environment.push_back(entry);
+  }
+  environment.insert(environment.end(), overrides.begin(), overrides.end());
+  return environment;
+}
+
 // The file PATH gives for a program name without '/'; the name itself otherwise. Empty when
 // PATH has no such program.
 std::string ResolveProgram(const std::string& program) {
@@ -85,17 +100,7 @@ std::vector<std::string> UserEnvironment(const TLinuxUser& user) {
     overrides.push_back("XDG_RUNTIME_DIR=" + runtime);
   if (!std::getenv("DBUS_SESSION_BUS_ADDRESS") && ::stat((runtime + "/bus").c_str(), &st) == 0)
     overrides.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=" + runtime + "/bus");
-  std::vector<std::string> environment;
-  for (char** e = environ; *e; ++e) {
-    const std::string entry = *e;
-    const size_t equals = entry.find('=');
-    bool replaced = false;
-    for (const std::string& over : overrides)
-      if (equals != std::string::npos && over.compare(0, equals + 1, entry, 0, equals + 1) == 0) replaced = true;
-    if (!replaced) environment.push_back(entry);
-  }
-  environment.insert(environment.end(), overrides.begin(), overrides.end());
-  return environment;
+  return MergedEnvironment(overrides);
 }
 
 }  // namespace
@@ -177,15 +182,7 @@ bool RunAndCapture(const std::string& program, const std::vector<std::string>& a
   int pipeFds[2];
   if (pipe2(pipeFds, O_CLOEXEC) != 0) return false;
 
-  std::vector<std::string> envText;
-  for (char** e = environ; *e; ++e) {
-    const std::string entry = *e;
-    bool replaced = false;
-    for (const std::string& over : environmentOverrides)
-      if (entry.compare(0, over.find('=') + 1, over, 0, over.find('=') + 1) == 0) replaced = true;
-    if (!replaced) envText.push_back(entry);
-  }
-  for (const std::string& over : environmentOverrides) envText.push_back(over);
+  std::vector<std::string> envText = MergedEnvironment(environmentOverrides);
   std::vector<char*> envp;
   for (std::string& entry : envText) envp.push_back(entry.data());
   envp.push_back(nullptr);
