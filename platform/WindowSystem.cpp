@@ -3,7 +3,9 @@
 #include <cstdlib>
 
 #include "platform/EventLoop.h"
+#include "platform/Platform.h"
 #include "platform/HeadlessWindowSystem.h"
+#include "platform/x11/X11WindowSystem.h"
 
 namespace {
 
@@ -42,8 +44,10 @@ bool UseHeadlessWindows(const std::string& display, const std::string& headlessF
 }
 
 std::unique_ptr<TWindowSystem> CreateWindowSystem(TEventLoop& loop) {
-  // NOTE: the X11 backend is not built yet; every process gets the headless backend until it
-  // joins here, chosen by the same rule.
-  (void)UseHeadlessWindows(EnvValue("DISPLAY"), EnvValue("QVB_HEADLESS"));
+  const std::string display = EnvValue("DISPLAY");
+  if (!UseHeadlessWindows(display, EnvValue("QVB_HEADLESS"))) {
+    if (auto x11 = TX11WindowSystem::Connect(loop, display)) return x11;
+    DebugOut("cannot open the display " + display + "; windows are headless");
+  }
   return std::make_unique<THeadlessWindowSystem>(loop);
 }

@@ -9,10 +9,15 @@ PACKAGES=(
   # libraries
   libssl-dev libcurl4-openssl-dev zlib1g-dev libfmt-dev nlohmann-json3-dev
   libfreetype-dev libspng-dev libx11-dev fonts-roboto-unhinted
+  # the X11 window system
+  libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-xkb-dev libxcb-cursor-dev
+  libxkbcommon-dev libxkbcommon-x11-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   nginx-light openssl curl aria2 tinyproxy python3 time
   xvfb xdotool x11-apps imagemagick librsvg2-bin
+  # end-to-end tests: a window manager with the EWMH requests, a compositing manager, cursors
+  openbox xcompmgr x11-utils
   # programs: gdbus sends the taskbar progress signal
   libglib2.0-bin
 )
