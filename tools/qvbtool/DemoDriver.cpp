@@ -4,6 +4,8 @@
 
 #include <exception>
 
+#include "Installer/Downloader/Form_Notice.h"
+#include "Installer/Downloader/Notice.h"
 #include "platform/Platform.h"
 #include "public/rdcontrol/Control.h"
 #include "support/IniService.h"
@@ -13,15 +15,31 @@ namespace {
 // the progress reached when the page was left.
 constexpr int64_t kPictureRefreshMs = 1000;
 constexpr int64_t kWatchIntervalMs = 50;
+
+// The controls a user of the window clicks, whose places the driver reports.
+const char* const kMainWindowButtons[] = {"lbl_AgreenInstall", "lbl_Option",  "lbl_DownloadpgCancel", "btnFinished",
+                                          "Rdbtn_FinishpgClose", "btnMin",    "btnClose",             "lbl_Title"};
+const char* const kNoticeButtons[] = {"ButtonOK", "ButtonYes", "ButtonNO"};
+
+// The centre of a control that shows, in its window's coordinates.
+bool ShowingCentre(TCustomForm& form, const char* name, TPoint& at) {
+  auto* control = dynamic_cast<TControl*>(form.FindComponent(name));
+  if (!control) return false;
+  for (TControl* c = control; c && c != &form; c = c->Parent())
+    if (!c->Visible()) return false;
+  at = control->ClientToWindow({control->Width() / 2, control->Height() / 2});
+  return true;
+}
 }  // namespace
 
 TDemoDriver::TDemoDriver(TfrmQVBDownloader& window, std::string descriptorUrl, std::string pictureFolder,
-                         std::string statusFile, int64_t timeoutMs)
+                         std::string statusFile, int64_t timeoutMs, bool clicks)
     : FWindow(window),
       FDescriptorUrl(std::move(descriptorUrl)),
       FPictureFolder(std::move(pictureFolder)),
       FStatusFile(std::move(statusFile)),
-      FTimeoutMs(timeoutMs) {}
+      FTimeoutMs(timeoutMs),
+      FClicks(clicks) {}
 
 TDemoDriver::~TDemoDriver() {
   TEventLoop& loop = TEventLoop::Main();
@@ -52,6 +70,7 @@ void TDemoDriver::Start() {
   });
   FWatchTimer = loop.SetTimer(kWatchIntervalMs, [this] { Watch(); });
   Watch();  // the Main page, as shown
+  if (!FClicks) return;
   loop.SingleShot(300, [this] {
     Report("install-folder " + FWindow.FInstallPath);
     Click("lbl_AgreenInstall");
@@ -61,6 +80,7 @@ void TDemoDriver::Start() {
 void TDemoDriver::Watch() {
   if (FFinishing) return;
   try {
+    if (!FClicks) WatchNotice();
     const TfrmQVBDownloader::TPage page = FWindow.ActivePage();
     const int64_t now = TEventLoop::Main().NowMs();
     if (FSeen.insert(page).second) {
@@ -68,7 +88,12 @@ void TDemoDriver::Watch() {
       ++FPictureCount;
       SavePicture(page, true);
       FLastPictureMs = now;
-      if (page == TfrmQVBDownloader::TPage::Finished) OnFinishedPage();
+      if (!FClicks) {
+        // The folder is the user's choice until the download starts; the last line counts.
+        Report("install-folder " + FWindow.FInstallPath);
+        ReportControls();
+      }
+      if (page == TfrmQVBDownloader::TPage::Finished && FClicks) OnFinishedPage();
     } else if (page == TfrmQVBDownloader::TPage::Download && now - FLastPictureMs >= kPictureRefreshMs) {
       SavePicture(page, false);
       FLastPictureMs = now;
@@ -76,6 +101,24 @@ void TDemoDriver::Watch() {
   } catch (const std::exception& e) {
     Abort(e.what());
   }
+}
+
+void TDemoDriver::ReportControls() {
+  for (const char* name : kMainWindowButtons)
+    if (TPoint at; ShowingCentre(FWindow, name, at))
+      Report(std::string("at ") + name + " " + std::to_string(at.X) + " " + std::to_string(at.Y));
+}
+
+void TDemoDriver::WatchNotice() {
+  TForm_Notice* notice = NoticeForm();
+  const bool open = notice && notice->Visible();
+  if (open == FNoticeOpen) return;
+  FNoticeOpen = open;
+  Report(open ? "notice open" : "notice closed");
+  if (!open) return;
+  for (const char* name : kNoticeButtons)
+    if (TPoint at; ShowingCentre(*notice, name, at))
+      Report(std::string("notice-at ") + name + " " + std::to_string(at.X) + " " + std::to_string(at.Y));
 }
 
 void TDemoDriver::OnFinishedPage() {

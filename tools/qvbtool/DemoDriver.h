@@ -11,14 +11,18 @@
 // clicks "Install Now", watches the pages with a timer, saves a picture of each page it passes
 // and clicks "Run Now" on the Finished page (Close on its failure form), which ends the process.
 // Clicks are mouse presses and releases at the centre of the control, routed by the window as
-// the native window's input would be. Every step is appended as one line to the status file,
-// which the demo's parent process reads:
+// the native window's input would be. Without clicks (a person, or a test, uses the window on a
+// display) the driver only points the installer at the server, watches and saves pictures, and
+// reports where the buttons of each page and of an open notice are. Every step is appended as
+// one line to the status file, which the demo's parent process (and a test) reads:
 //   page NAME | picture PATH | download-folder PATH | install-folder PATH | finished success|failure
 //   click CONTROL | error TEXT
+//   at CONTROL X Y (the centre of a visible control, window coordinates)
+//   notice open|closed, notice-at BUTTON X Y (the buttons of the open notice)
 class TDemoDriver {
  public:
   TDemoDriver(TfrmQVBDownloader& window, std::string descriptorUrl, std::string pictureFolder,
-              std::string statusFile, int64_t timeoutMs);
+              std::string statusFile, int64_t timeoutMs, bool clicks = true);
   ~TDemoDriver();
   TDemoDriver(const TDemoDriver&) = delete;
   TDemoDriver& operator=(const TDemoDriver&) = delete;
@@ -31,6 +35,8 @@ class TDemoDriver {
   void Watch();
   void OnFinishedPage();
   void Click(const std::string& control);
+  void ReportControls();
+  void WatchNotice();
   void SavePicture(TfrmQVBDownloader::TPage page, bool first);
   void Report(const std::string& line);
   [[noreturn]] void Abort(const std::string& why);
@@ -44,6 +50,8 @@ class TDemoDriver {
   int FPictureCount{0};
   int64_t FLastPictureMs{0};
   bool FFinishing{false};
+  bool FClicks{true};
+  bool FNoticeOpen{false};
   TEventLoop::TTimerId FWatchTimer{0};
   TEventLoop::TTimerId FTimeoutTimer{0};
 };

@@ -7,6 +7,12 @@
 // setup's command line (from the setup's record) and the browser's arguments (from the browser
 // stub's record) and answers 0 only when the browser was started with /InstallerStart and the
 // start link. With --out the pictures of the pages and the records are kept in DIR.
+//
+// With --window the installer shows its window on the display ($DISPLAY) for a person (or an
+// end-to-end test) to click through; the driver only points it at the server, saves the
+// pictures and reports the pages and button places in DIR/demo-status.log as they come. The
+// package is then served at a limited rate, so that its download takes a few seconds and its
+// progress can be watched; the server stays up until the installer ends.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,8 +45,14 @@ const char* const kStartLinkTail = "&to=install&ref=qvbInstall";
 struct TDemoOptions {
   std::string OutFolder;
   std::string SetupProgram;
-  int TimeoutSeconds{120};
+  int TimeoutSeconds{0};  // 0: the default of the mode
+  bool Window{false};
 };
+
+// How long the windowed package download takes, roughly; the installer downloads in four
+// parts at once, each limited to the rate.
+constexpr int64_t kWindowDownloadSeconds = 9;
+constexpr int64_t kDownloadParts = 4;
 
 // The setup program: --setup, else the one built with this qvbtool, else one beside it.
 std::string FindSetupProgram(const std::string& given) {
@@ -55,13 +67,16 @@ std::string FindSetupProgram(const std::string& given) {
 }
 
 // The child's surroundings: everything the installer and the setup write lands in the root.
-void EnterThrowAwayRoot(const std::string& root) {
+void EnterThrowAwayRoot(const std::string& root, bool window) {
   for (const char* folder : {"sys", "home", "tmp", "run", "www/dl/qvb/installer"}) fs::create_directories(root + "/" + folder);
   setenv("QVB_SYSROOT", (root + "/sys").c_str(), 1);
   setenv("HOME", (root + "/home").c_str(), 1);
   setenv("TMPDIR", (root + "/tmp").c_str(), 1);
   setenv("XDG_RUNTIME_DIR", (root + "/run").c_str(), 1);
-  setenv("QVB_HEADLESS", "1", 1);
+  if (window)
+    unsetenv("QVB_HEADLESS");
+  else
+    setenv("QVB_HEADLESS", "1", 1);
   // The user's own folders, an invoking user of sudo or pkexec and a proxy would lead outside.
   for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DESKTOP_DIR", "SUDO_UID", "SUDO_GID", "SUDO_USER",
                            "PKEXEC_UID", "http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy",
@@ -75,7 +90,7 @@ void EnterThrowAwayRoot(const std::string& root) {
   TInstallerHooks hooks;
   hooks.OnMainWindowShown = [&](TfrmQVBDownloader& window) {
     driver = std::make_unique<TDemoDriver>(window, descriptorUrl, options.OutFolder, statusFile,
-                                           int64_t(options.TimeoutSeconds) * 1000);
+                                           int64_t(options.TimeoutSeconds) * 1000, !options.Window);
     driver->Start();
   };
   int code = 0;
@@ -126,6 +141,8 @@ int RunDemo(const std::vector<std::string>& args) {
       options.OutFolder = args[++i];
     } else if (args[i] == "--setup" && hasValue) {
       options.SetupProgram = args[++i];
+    } else if (args[i] == "--window") {
+      options.Window = true;
     } else if (args[i] == "--timeout" && hasValue) {
       options.TimeoutSeconds = std::atoi(args[++i].c_str());
       if (options.TimeoutSeconds <= 0) return UsageError("demo: --timeout takes a number of seconds");
@@ -133,6 +150,8 @@ int RunDemo(const std::vector<std::string>& args) {
       return UsageError("demo: unknown argument '" + args[i] + "'");
     }
   }
+  if (options.Window && !std::getenv("DISPLAY")) return UsageError("demo: --window needs a display (DISPLAY)");
+  if (options.TimeoutSeconds == 0) options.TimeoutSeconds = options.Window ? 3600 : 120;
   const std::string setup = FindSetupProgram(options.SetupProgram);
   if (setup.empty() || !fs::is_regular_file(setup)) return UsageError("demo: the setup program qvb-demo-setup is missing (--setup FILE)");
   std::error_code error;
@@ -145,7 +164,7 @@ int RunDemo(const std::vector<std::string>& args) {
   TTempFolder rootFolder("qvb-demo");
   const std::string root = rootFolder.Path();
   if (root.empty()) return UsageError("demo: cannot create a temporary folder");
-  EnterThrowAwayRoot(root);
+  EnterThrowAwayRoot(root, options.Window);
   std::cout << "demo: throw-away root " << root << " (removed at the end)\n";
 
   const std::string package = root + "/www/" + kPackagePath;
@@ -155,22 +174,33 @@ int RunDemo(const std::vector<std::string>& args) {
   packageFile.reset();
   if (error || md5.empty()) return UsageError("demo: cannot copy " + setup + " to the server folder");
 
-  TNginxServer server(root + "/www");
+  const int64_t packageSize = int64_t(fs::file_size(package, error));
+  TNginxServer server(root + "/www", nullptr,
+                      std::max<int64_t>(packageSize / (kWindowDownloadSeconds * kDownloadParts), 16 * 1024));
   if (!server.Started()) {
     std::cerr << "qvbtool: demo: nginx did not start: " << server.ErrorText() << "\n";
     return 1;
   }
   const std::string descriptor = root + "/www/" + kDescriptorPath;
   const std::string descriptorUrl = server.Url(kDescriptorPath);
-  if (TIniService::WriteString(descriptor, "Option", "URL", server.Url(kPackagePath)) != 0 ||
+  const std::string packageUrl = server.Url(options.Window ? std::string("slow/") + kPackagePath : kPackagePath);
+  if (TIniService::WriteString(descriptor, "Option", "URL", packageUrl) != 0 ||
       TIniService::WriteString(descriptor, "Option", "MD5", md5) != 0)
     return UsageError("demo: cannot write " + descriptor);
   std::cout << "demo: nginx on 127.0.0.1:" << server.HttpPort() << " serves the descriptor " << descriptorUrl
-            << "\ndemo: and the package " << server.Url(kPackagePath) << " (" << fs::file_size(package, error)
+            << "\ndemo: and the package " << packageUrl << " (" << packageSize
             << " bytes, MD5 " << md5 << ")\n"
             << std::flush;
 
-  const std::string statusFile = root + "/demo-status.log";
+  // A windowed run reports into DIR as it goes, for whoever watches the window.
+  const std::string statusFile =
+      options.Window && !options.OutFolder.empty() ? options.OutFolder + "/demo-status.log" : root + "/demo-status.log";
+  if (options.Window) {
+    fs::remove(statusFile, error);
+    std::cout << "demo: the installer opens its window on the display " << std::getenv("DISPLAY")
+              << "; click through it (the server stays up until it ends)\n"
+              << std::flush;
+  }
   const pid_t child = fork();
   if (child < 0) return UsageError("demo: cannot start the installer process");
   if (child == 0) RunInstallerChild(descriptorUrl, options, statusFile);
@@ -208,7 +238,8 @@ int RunDemo(const std::vector<std::string>& args) {
     for (const auto& [from, name] : {std::pair{installFolder + "setup-record.json", "setup-record.json"},
                                      std::pair{installFolder + "launches.log", "launches.log"},
                                      std::pair{statusFile, "demo-status.log"}})
-      if (fs::exists(from)) fs::copy_file(from, options.OutFolder + "/" + name, fs::copy_options::overwrite_existing, error);
+      if (fs::exists(from) && from != options.OutFolder + "/" + name)
+        fs::copy_file(from, options.OutFolder + "/" + name, fs::copy_options::overwrite_existing, error);
   }
 
   if (status == -1) failure = "the installer did not finish within " + std::to_string(options.TimeoutSeconds) + " s";
@@ -224,8 +255,9 @@ int RunDemo(const std::vector<std::string>& args) {
 }
 
 TVerbRegistration registration{
-    "demo", "demo [--out DIR] [--setup FILE] [--timeout SECONDS]\n"
-            "                                             install with the demo setup from a local nginx, headless",
+    "demo", "demo [--out DIR] [--setup FILE] [--timeout SECONDS] [--window]\n"
+            "                                             install with the demo setup from a local nginx, headless\n"
+            "                                             (--window: in a window on the display, clicked by you)",
     RunDemo};
 
 }  // namespace
