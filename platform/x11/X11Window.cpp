@@ -58,7 +58,7 @@ TX11Window::TX11Window(TX11WindowSystem* system, const TWindowParams& params)
   xcb_create_window(c, depth, FId, screen->root, int16_t(FBounds.Left), int16_t(FBounds.Top),
                     uint16_t(std::max(FBounds.Width, 1)), uint16_t(std::max(FBounds.Height, 1)), 0,
                     XCB_WINDOW_CLASS_INPUT_OUTPUT, visual, mask, values);
-  if (FArgb) xcb_free_colormap(c, colormap);  // the window keeps it
+  if (FArgb) FColormap = colormap;
   WriteStaticProperties();
   SetTitle(FTitle);
   FPresenter = std::make_unique<TX11FramePresenter>(c, FId, depth, system->FShm);
@@ -70,6 +70,7 @@ TX11Window::~TX11Window() {
   if (!FSystem) return;
   FSystem->Forget(this);
   xcb_destroy_window(FSystem->FConnection, FId);
+  if (FColormap) xcb_free_colormap(FSystem->FConnection, FColormap);
   FSystem->Flush();
 }
 

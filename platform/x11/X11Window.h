@@ -65,6 +65,7 @@ class TX11Window : public TNativeWindow {
   TX11WindowSystem* FSystem;
   xcb_window_t FId{0};
   xcb_window_t FTransientFor{0};
+  xcb_colormap_t FColormap{0};  // own colormap of the 32-bit visual
   bool FArgb{false};
   TWindowRect FBounds;
   std::string FTitle;

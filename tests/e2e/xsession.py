@@ -132,16 +132,17 @@ class XSession:
         header = struct.unpack(">25I", data[:100])
         header_size, width, height = header[0], header[4], header[5]
         byte_order, bits_per_pixel, bytes_per_line, colors = header[7], header[11], header[12], header[19]
-        if bits_per_pixel != 32:
+        if bits_per_pixel not in (24, 32):
             raise AssertionError(f"xwd gave {bits_per_pixel} bits per pixel")
+        step = bits_per_pixel // 8
+        # Where red, green and blue sit in a pixel: B, G, R(, X) least significant byte first.
+        order = (2, 1, 0) if byte_order == 0 else (step - 3, step - 2, step - 1)
         start = header_size + colors * 12
         rows = []
         for row in range(y, y + h):
-            line = data[start + row * bytes_per_line + x * 4: start + row * bytes_per_line + (x + w) * 4]
-            if byte_order == 0:  # least significant byte first: B, G, R, X
-                rows.append(bytes(v for i in range(0, len(line), 4) for v in (line[i + 2], line[i + 1], line[i])))
-            else:
-                rows.append(bytes(v for i in range(0, len(line), 4) for v in (line[i + 1], line[i + 2], line[i + 3])))
+            base = start + row * bytes_per_line
+            line = data[base + x * step: base + (x + w) * step]
+            rows.append(bytes(line[i + k] for i in range(0, len(line), step) for k in order))
         assert width >= x + w and height >= y + h
         return rows
 
