@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/FrameDiff.h"
+#include "platform/Platform.h"
 #include "platform/x11/X11FramePresenter.h"
 #include "platform/x11/X11WindowSystem.h"
 
@@ -393,7 +394,16 @@ void TX11Window::HandleMapped(bool mapped) {
 }
 
 void TX11Window::HandleExpose(const TWindowRect& rect) {
-  if (FPresenter) FPresenter->Repaint(rect);
+  if (!FPresenter) return;
+  FPresenter->Repaint(rect);
+  if (!FShownOnScreen && FFrameWidth > 0) {
+    // The first frame on the screen, for start-up timing (QVB_DEBUG): a round trip makes sure
+    // the server has drawn it.
+    FShownOnScreen = true;
+    std::free(xcb_get_input_focus_reply(FSystem->FConnection, xcb_get_input_focus(FSystem->FConnection), nullptr));
+    FSystem->DispatchSoon();
+    DebugOut("X11: first frame on screen: " + FTitle);
+  }
 }
 
 void TX11Window::HandleWmState() {

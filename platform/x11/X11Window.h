@@ -79,6 +79,7 @@ class TX11Window : public TNativeWindow {
   bool FActivateOnMap{false};
   bool FCaptured{false};
   bool FPaintPending{false};
+  bool FShownOnScreen{false};
   TCursor FCursor{crDefault};
   int FFrameWidth{0};
   int FFrameHeight{0};

@@ -1,29 +1,33 @@
 #!/usr/bin/env python3
 """qvb-installer in a real X window under Xvfb, clicked with xdotool, against the demo server.
 
-usage: window_e2e.py QVBTOOL SETUP [--compositor]
+usage: window_e2e.py QVBTOOL SETUP INSTALLER [--compositor]
 
 Two installer runs through `qvbtool demo --window` (the demo's server and throw-away root, the
 installer's window on the test's own display):
   1. the whole run: the Main page on screen equals its headless render; a drag on the title
-     moves the window; Install Now; the Download page's progress moves; Cancel answered No (the
+     moves the window; Customize (the Options page equals its render), keys typed into the
+     install folder reach it; Install; the Download page's progress moves; Cancel answered No (the
      notice is modal, transient for the main window and centred over it) lets the download go
      on; the Finished page equals its render; the minimise button iconifies the window; Run Now
      starts the stub browser;
   2. Cancel on the Download page answered Yes ends the installer before it finishes.
-With --compositor, xcompmgr runs and the main window must use a 32-bit (ARGB) visual; without,
-a 24-bit one.
+With --compositor, xcompmgr runs and the main window must use a 32-bit (ARGB) visual, and frames
+go through MIT-SHM; without, the server has no MIT-SHM (frames go by PutImage) and the window
+uses a 24-bit visual. Last, qvb-installer itself (INSTALLER) loses its display and ends as a
+close would.
 """
 
 import os
 import re
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import XSession, differing_pixels, read_png_over_black  # noqa: E402
+from xsession import XSession, difference_box, differing_pixels, read_png_over_black, save_ppm  # noqa: E402
 
 TITLE = "^Quenvo VPN Browser Installer$"
 
@@ -80,15 +84,20 @@ def main_window(session):
     return session.wait_for(lambda: session.windows(TITLE), 30, "the main window")[0]
 
 
-def screen_equals_render(session, window, picture, what):
+def screen_equals_render(session, window, picture, what, park=True):
+    """park: the pointer leaves the window first; without, it stays where the render saw it."""
     x, y, w, h, _, _ = session.geometry(window)
-    session.park_pointer()
+    if park:
+        session.park_pointer()
     time.sleep(0.3)
     render = read_png_over_black(picture)
     assert (len(render[0]) // 3, len(render)) == (w, h), f"{what}: window {w}x{h}, render {picture}"
     shot = session.screenshot(x, y, w, h)
     bad = differing_pixels(shot, render)
-    assert bad == 0, f"{what}: {bad} pixels on screen differ from the headless render {picture}"
+    if bad:
+        save_ppm(shot, picture + ".screen.ppm")
+    assert bad == 0, (f"{what}: {bad} pixels on screen differ from the headless render {picture} "
+                      f"in {difference_box(shot, render)} (screen kept as {picture}.screen.ppm)")
 
 
 def click_control(session, window, run, control):
@@ -126,9 +135,23 @@ def whole_run(session, qvbtool, setup, out, depth):
                              5, "the window to move")
     assert (moved[0], moved[1]) == (x0 - 120, y0 - 80), f"moved from {(x0, y0)} to {moved[:2]}"
 
-    click_control(session, window, run, "lbl_AgreenInstall")
+    # The Options page; the keyboard through xkbcommon: End, then typed text in the folder's edit.
+    main_folder = [l for l in run.lines() if l.startswith("install-folder ")][-1]
+    click_control(session, window, run, "lbl_Option")
+    run.wait_line("page Options", 20)
+    run.wait_line("at btnOptionInstall .*")
+    # The pointer is still where "Customize" was, over the Options page's Install button, as the
+    # render saw it (hovered).
+    screen_equals_render(session, window, run.picture("Options"), "Options page", park=False)
+    click_control(session, window, run, "edtPath")
+    session.run(["xdotool", "key", "End"])
+    session.run(["xdotool", "type", "--delay", "50", "Qv2"])
+    time.sleep(0.3)
+    click_control(session, window, run, "btnOptionInstall")
     run.wait_line("page Download", 20)
     run.wait_line("at lbl_DownloadpgCancel .*")
+    typed_folder = [l for l in run.lines() if l.startswith("install-folder ")][-1]
+    assert typed_folder != main_folder and "Qv2" in typed_folder, (main_folder, typed_folder)
     session.park_pointer()
     x, y, w, h, _, _ = session.geometry(window)
     first = session.screenshot(x, y, w, h)
@@ -182,15 +205,42 @@ def cancel_yes_run(session, qvbtool, setup, out):
     assert "the browser was not started" in output and "Finished" not in output, output
 
 
+def lost_display_run(installer, root):
+    """qvb-installer on the Main page loses its X server: it ends, with the orderly close's code."""
+    session = XSession()
+    try:
+        env = dict(session.env)
+        for folder in ("sys", "home", "tmp", "run"):
+            os.makedirs(os.path.join(root, folder), mode=0o700, exist_ok=True)
+        env.update(QVB_SYSROOT=f"{root}/sys", HOME=f"{root}/home", TMPDIR=f"{root}/tmp",
+                   XDG_RUNTIME_DIR=f"{root}/run")
+        log = open(os.path.join(root, "installer.txt"), "w")
+        process = subprocess.Popen([installer], env=env, stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
+        session.processes.append(process)
+        main_window(session)
+        time.sleep(0.5)
+        server = session.processes[0]
+        server.terminate()
+        server.wait(10)
+        code = process.wait(10)
+        assert code == 0, f"the installer ended with {code} after losing its display"
+    finally:
+        session.close()
+
+
 def main():
-    qvbtool, setup = sys.argv[1], sys.argv[2]
-    compositor = "--compositor" in sys.argv[3:]
+    qvbtool, setup, installer = sys.argv[1], sys.argv[2], sys.argv[3]
+    compositor = "--compositor" in sys.argv[4:]
     work = tempfile.mkdtemp(prefix="qvb-e2e-")
-    session = XSession(compositor=compositor)
+    # Without a compositing manager the server also goes without MIT-SHM: both ways of sending a
+    # frame are checked.
+    session = XSession(compositor=compositor, server_args=() if compositor else ("-extension", "MIT-SHM"))
     ok = False
     try:
         whole_run(session, qvbtool, setup, os.path.join(work, "whole"), 32 if compositor else 24)
         cancel_yes_run(session, qvbtool, setup, os.path.join(work, "cancel"))
+        session.close()
+        lost_display_run(installer, os.path.join(work, "lost"))
         ok = True
     finally:
         session.close()

@@ -13,13 +13,13 @@ import zlib
 
 
 class XSession:
-    def __init__(self, compositor=False, width=1280, height=800):
+    def __init__(self, compositor=False, width=1280, height=800, server_args=()):
         self.processes = []
         self.env = dict(os.environ)
         read_fd, write_fd = os.pipe()
         # -displayfd: the server takes a free display number and writes it when it is ready.
         self._start(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{width}x{height}x24", "-br",
-                     "-nolisten", "tcp", "-noreset"], pass_fds=(write_fd,))
+                     "-nolisten", "tcp", "-noreset", *server_args], pass_fds=(write_fd,))
         os.close(write_fd)
         number = b""
         deadline = time.time() + 20
@@ -189,6 +189,27 @@ def read_png_over_black(path):
                           for v in ((line[i] * line[i + 3] + 127) // 255, (line[i + 1] * line[i + 3] + 127) // 255,
                                     (line[i + 2] * line[i + 3] + 127) // 255)))
     return rows
+
+
+def save_ppm(rows, path):
+    """Rows of (r, g, b) bytes as a PPM picture (kept beside a failed run)."""
+    with open(path, "wb") as f:
+        f.write(b"P6 %d %d 255\n" % (len(rows[0]) // 3, len(rows)))
+        for row in rows:
+            f.write(row)
+
+
+def difference_box(a, b, tolerance=2):
+    """The bounding box (left, top, right, bottom) of the differing pixels; None when none."""
+    box = None
+    for y, (ra, rb) in enumerate(zip(a, b)):
+        if ra == rb:
+            continue
+        for i in range(0, len(ra), 3):
+            if any(abs(ra[i + k] - rb[i + k]) > tolerance for k in range(3)):
+                x = i // 3
+                box = (x, y, x, y) if box is None else (min(box[0], x), min(box[1], y), max(box[2], x), max(box[3], y))
+    return box
 
 
 def differing_pixels(a, b, tolerance=2):
