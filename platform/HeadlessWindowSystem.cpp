@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/EventLoop.h"
+#include "platform/FramePixels.h"
 
 // ---- THeadlessWindow ----------------------------------------------------------------------
 
@@ -64,18 +65,7 @@ bool THeadlessWindow::Active() const {
 
 void THeadlessWindow::SetFrame(const void* pixels, int width, int height, size_t stride,
                                TFramePixelFormat format) {
-  if (!pixels || width <= 0 || height <= 0 || int64_t(width) * height > (int64_t(1) << 26)) return;
-  if (stride == 0) stride = size_t(width) * 4;
-  FFrame.resize(size_t(width) * size_t(height) * 4);
-  for (int y = 0; y < height; ++y) {
-    const uint8_t* s = static_cast<const uint8_t*>(pixels) + size_t(y) * stride;
-    uint8_t* d = FFrame.data() + size_t(y) * size_t(width) * 4;
-    if (format == TFramePixelFormat::Rgba) {
-      std::memcpy(d, s, size_t(width) * 4);
-    } else {
-      for (int x = 0; x < width; ++x, s += 4, d += 4) d[0] = s[2], d[1] = s[1], d[2] = s[0], d[3] = s[3];
-    }
-  }
+  if (!CopyFrameToRgba(pixels, width, height, stride, format, FFrame)) return;
   FFrameWidth = width;
   FFrameHeight = height;
   ++FFrameCount;

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/FrameDiff.h"
+#include "platform/FramePixels.h"
 #include "platform/Platform.h"
 #include "platform/x11/X11FramePresenter.h"
 #include "platform/x11/X11WindowSystem.h"
@@ -283,22 +284,11 @@ bool TX11Window::Active() const {
 }
 
 void TX11Window::SetFrame(const void* pixels, int width, int height, size_t stride, TFramePixelFormat format) {
-  if (!pixels || width <= 0 || height <= 0 || int64_t(width) * height > (int64_t(1) << 26)) return;
-  if (stride == 0) stride = size_t(width) * 4;
-  std::vector<uint8_t> next(size_t(width) * size_t(height) * 4);
-  for (int y = 0; y < height; ++y) {
-    const uint8_t* s = static_cast<const uint8_t*>(pixels) + size_t(y) * stride;
-    uint8_t* d = next.data() + size_t(y) * size_t(width) * 4;
-    if (format == TFramePixelFormat::Rgba) {
-      std::memcpy(d, s, size_t(width) * 4);
-    } else {
-      for (int x = 0; x < width; ++x, s += 4, d += 4) d[0] = s[2], d[1] = s[1], d[2] = s[0], d[3] = s[3];
-    }
-  }
+  if (!CopyFrameToRgba(pixels, width, height, stride, format, FNextFrame)) return;
   const bool sameSize = width == FFrameWidth && height == FFrameHeight && !FFrame.empty();
   const std::vector<TWindowRect> rects =
-      ChangedRects(sameSize ? FFrame.data() : nullptr, next.data(), width, height);
-  FFrame.swap(next);
+      ChangedRects(sameSize ? FFrame.data() : nullptr, FNextFrame.data(), width, height);
+  FFrame.swap(FNextFrame);
   FFrameWidth = width;
   FFrameHeight = height;
   if (FPresenter && !rects.empty()) FPresenter->Present(FFrame.data(), width, height, rects);

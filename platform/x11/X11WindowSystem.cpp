@@ -376,6 +376,17 @@ bool Accepts(const TX11Window* w) {
 uint32_t ButtonBit(TMouseButton button) {
   return button == mbLeft ? ssLeft : button == mbRight ? ssRight : ssMiddle;
 }
+// Button and motion events carry the same position and state fields.
+template <class TEvent>
+TMouseEvent MouseEventOf(const TEvent* e) {
+  TMouseEvent m;
+  m.X = e->event_x;
+  m.Y = e->event_y;
+  m.ScreenX = e->root_x;
+  m.ScreenY = e->root_y;
+  m.Shift = ShiftStateOf(e->state);
+  return m;
+}
 }  // namespace
 
 void TX11WindowSystem::HandleButton(xcb_button_press_event_t* e, bool press) {
@@ -388,12 +399,7 @@ void TX11WindowSystem::HandleButton(xcb_button_press_event_t* e, bool press) {
   }
   TX11Window* w = Find(e->event);
   if (!Accepts(w)) return;
-  TMouseEvent m;
-  m.X = e->event_x;
-  m.Y = e->event_y;
-  m.ScreenX = e->root_x;
-  m.ScreenY = e->root_y;
-  m.Shift = ShiftStateOf(e->state);
+  TMouseEvent m = MouseEventOf(e);
   if (e->detail >= 4 && e->detail <= 7) {
     // Wheel notches come as presses of buttons 4 (up), 5 (down), 6 (left) and 7 (right);
     // sideways notches carry Shift, as a sideways scroll does elsewhere.
@@ -442,13 +448,7 @@ void TX11WindowSystem::HandleMotion(xcb_motion_notify_event_t* e) {
   TX11Window* w = Find(e->event);
   if (!Accepts(w)) return;
   FHover = w;
-  TMouseEvent m;
-  m.X = e->event_x;
-  m.Y = e->event_y;
-  m.ScreenX = e->root_x;
-  m.ScreenY = e->root_y;
-  m.Shift = ShiftStateOf(e->state);
-  if (w->OnMouseMove) w->OnMouseMove(m);
+  if (w->OnMouseMove) w->OnMouseMove(MouseEventOf(e));
 }
 
 void TX11WindowSystem::HandleKey(xcb_key_press_event_t* e, bool press) {
