@@ -1,0 +1,134 @@
+// The X11 window system against a real X server: each test starts its own Xvfb (a display
+// number the server picks), reaches it through CreateWindowSystem as the installer does, and acts
+// on it with xprop and xdotool (XTEST input, as from a keyboard and mouse).
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/EventLoop.h"
+#include "platform/WindowSystem.h"
+
+namespace {
+
+class TXvfbTest : public ::testing::Test {
+ protected:
+  // extra: more arguments of the server.
+  void StartServer(std::vector<std::string> extra = {}) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    FServer = fork();
+    ASSERT_GE(FServer, 0);
+    if (FServer == 0) {
+      close(fds[0]);
+      setpgid(0, 0);
+      std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                       "1280x800x24", "-nolisten", "tcp", "-noreset"};
+      args.insert(args.end(), extra.begin(), extra.end());
+      std::vector<char*> argv;
+      for (auto& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execvp("Xvfb", argv.data());
+      _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    unsetenv("QVB_HEADLESS");
+  }
+
+  void TearDown() override {
+    FWindows.reset();
+    if (FServer > 0) {
+      kill(-FServer, SIGTERM);
+      waitpid(FServer, nullptr, 0);
+    }
+  }
+
+  void Connect() {
+    FWindows = CreateWindowSystem(FLoop);
+    ASSERT_EQ(FWindows->Name(), "x11");
+  }
+
+  static void Run(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
+
+  // A shown, focused window at (100, 100) that records its input.
+  std::unique_ptr<TNativeWindow> InputWindow() {
+    TWindowParams params;
+    params.Bounds = {100, 100, 200, 150};
+    params.Title = "input";
+    auto window = FWindows->CreateNativeWindow(params);
+    window->OnMouseDown = [this](const TMouseEvent& e) {
+      FTrace += "down " + std::to_string(e.X) + "," + std::to_string(e.Y) + " x" + std::to_string(e.ClickCount) +
+                ((e.Shift & ssDouble) ? " double" : "") + "\n";
+    };
+    window->OnMouseWheel = [this](const TMouseEvent& e) { FTrace += "wheel " + std::to_string(e.WheelDelta) + "\n"; };
+    window->OnKeyDown = [this](const TKeyEvent& e) { FTrace += "key " + std::to_string(e.Key) + "\n"; };
+    window->OnKeyChar = [this](const TKeyEvent& e) { FTrace += "char " + e.Text + "\n"; };
+    window->Show(true);
+    FLoop.PumpFor(300);
+    return window;
+  }
+
+  pid_t FServer{-1};
+  TEventLoop FLoop;
+  std::unique_ptr<TWindowSystem> FWindows;
+  std::string FTrace;
+};
+
+TEST_F(TXvfbTest, DpiComesFromXftDpiElseFromTheScreenSize) {
+  StartServer({"-dpi", "144"});
+  Connect();
+  EXPECT_EQ(FWindows->Dpi(), 144);
+  FWindows.reset();
+  Run("xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER \"$(printf 'Xft.antialias:\\t1\\nXft.dpi:\\t120\\n')\"");
+  Connect();
+  EXPECT_EQ(FWindows->Dpi(), 120);
+}
+
+TEST_F(TXvfbTest, PrimaryMonitorWithTheDesktopsWorkArea) {
+  StartServer();
+  Connect();
+  TMonitorInfo monitor = FWindows->PrimaryMonitor();
+  EXPECT_EQ(monitor.Bounds, (TWindowRect{0, 0, 1280, 800}));
+  EXPECT_EQ(monitor.WorkArea, monitor.Bounds);
+  // A panel of 30 pixels at the top on the first desktop, none on the second, which is current.
+  Run("xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA '0, 30, 1280, 770, 0, 0, 1280, 800'");
+  EXPECT_EQ(FWindows->PrimaryMonitor().WorkArea, (TWindowRect{0, 30, 1280, 770}));
+  Run("xprop -root -f _NET_CURRENT_DESKTOP 32c -set _NET_CURRENT_DESKTOP 1");
+  EXPECT_EQ(FWindows->PrimaryMonitor().WorkArea, (TWindowRect{0, 0, 1280, 800}));
+}
+
+TEST_F(TXvfbTest, MouseButtonsWheelNotchesAndDoubleClicks) {
+  StartServer();
+  Connect();
+  auto window = InputWindow();
+  Run("xdotool mousemove --sync 130 140 click 4 click 5 click --repeat 2 --delay 80 1");
+  FLoop.PumpFor(400);
+  Run("xdotool sleep 0.6 click 1");
+  FLoop.PumpFor(300);
+  EXPECT_EQ(FTrace, "wheel 120\nwheel -120\ndown 30,40 x1\ndown 30,40 x2 double\ndown 30,40 x1\n");
+}
+
+TEST_F(TXvfbTest, KeysGiveVirtualKeysAndTypedText) {
+  StartServer();
+  Connect();
+  auto window = InputWindow();
+  Run("xdotool mousemove --sync 130 140 click 1");
+  FLoop.PumpFor(200);
+  FTrace.clear();
+  Run("xdotool key Left shift+a type --delay 60 'z7'");
+  FLoop.PumpFor(500);
+  EXPECT_EQ(FTrace, "key 37\nkey 16\nkey 65\nchar A\nkey 90\nchar z\nkey 55\nchar 7\n");
+}
+
+}  // namespace
