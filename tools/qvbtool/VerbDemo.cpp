@@ -1,4 +1,4 @@
-// qvbtool demo [--out DIR]: one whole installation, end to end, on this machine.
+// qvbtool demo [--out DIR] [--api URL]: one whole installation, end to end, on this machine.
 //
 // The demo builds a throw-away root (machine root, home, temporary and runtime folders), puts
 // qvb-demo-setup on nginx as the setup package with a download descriptor that names it and its
@@ -22,6 +22,7 @@
 #include "Installer/Downloader/InstallerApp.h"
 #include "Installer/Downloader/PrefixMD5.h"
 #include "platform/Platform.h"
+#include "service/ProductApi.h"
 #include "support/IniService.h"
 #include "tools/demo/NginxServer.h"
 #include "tools/demo/TempFolder.h"
@@ -39,6 +40,7 @@ const char* const kStartLinkTail = "&to=install&ref=qvbInstall";
 struct TDemoOptions {
   std::string OutFolder;
   std::string SetupProgram;
+  std::string ApiUrl, ApiCaFile;  // the product API the installer announces itself to
   int TimeoutSeconds{120};
 };
 
@@ -72,6 +74,9 @@ void EnterThrowAwayRoot(const std::string& root) {
 [[noreturn]] void RunInstallerChild(const std::string& descriptorUrl, const TDemoOptions& options,
                                     const std::string& statusFile) {
   std::unique_ptr<TDemoDriver> driver;
+  // The start-up request goes to the given API, else to the demo's own server (which does not
+  // answer it), never to the product's.
+  TProductApi::OverrideEndpoint(options.ApiUrl, options.ApiCaFile);
   TInstallerHooks hooks;
   hooks.OnMainWindowShown = [&](TfrmQVBDownloader& window) {
     driver = std::make_unique<TDemoDriver>(window, descriptorUrl, options.OutFolder, statusFile,
@@ -126,6 +131,10 @@ int RunDemo(const std::vector<std::string>& args) {
       options.OutFolder = args[++i];
     } else if (args[i] == "--setup" && hasValue) {
       options.SetupProgram = args[++i];
+    } else if (args[i] == "--api" && hasValue) {
+      options.ApiUrl = args[++i];
+    } else if (args[i] == "--api-ca" && hasValue) {
+      options.ApiCaFile = args[++i];
     } else if (args[i] == "--timeout" && hasValue) {
       options.TimeoutSeconds = std::atoi(args[++i].c_str());
       if (options.TimeoutSeconds <= 0) return UsageError("demo: --timeout takes a number of seconds");
@@ -170,6 +179,8 @@ int RunDemo(const std::vector<std::string>& args) {
             << " bytes, MD5 " << md5 << ")\n"
             << std::flush;
 
+  if (options.ApiUrl.empty()) options.ApiUrl = server.Url("api/");
+  std::cout << "demo: the installer announces itself to " << options.ApiUrl << "\n" << std::flush;
   const std::string statusFile = root + "/demo-status.log";
   const pid_t child = fork();
   if (child < 0) return UsageError("demo: cannot start the installer process");
@@ -224,7 +235,7 @@ int RunDemo(const std::vector<std::string>& args) {
 }
 
 TVerbRegistration registration{
-    "demo", "demo [--out DIR] [--setup FILE] [--timeout SECONDS]\n"
+    "demo", "demo [--out DIR] [--setup FILE] [--timeout SECONDS] [--api URL [--api-ca FILE]]\n"
             "                                             install with the demo setup from a local nginx, headless",
     RunDemo};
 
