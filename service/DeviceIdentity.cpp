@@ -52,9 +52,7 @@ std::string TDeviceIdentity::Md5Text(const std::string& value) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int size = 0;
   if (EVP_Digest(value.data(), value.size(), digest, &size, EVP_md5(), nullptr) != 1) return std::string();
-  std::string text;
-  for (unsigned int i = 0; i < size; ++i) text += fmt::format("{:02x}", digest[i]);
-  return text;
+  return HexLower(digest, size);
 }
 
 std::string TDeviceIdentity::ReduceGuid(const std::string& registryForm) {

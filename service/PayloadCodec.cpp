@@ -78,13 +78,7 @@ std::string TPayloadCodec::SignPayload(const std::string& text) {
   if (!HMAC(EVP_sha256(), key, int(std::strlen(key)), reinterpret_cast<const unsigned char*>(text.data()),
             text.size(), digest, &size))
     return std::string();
-  static const char* const hex = "0123456789abcdef";
-  std::string out;
-  for (unsigned int i = 0; i < size; ++i) {
-    out += hex[digest[i] >> 4];
-    out += hex[digest[i] & 0x0F];
-  }
-  return out;
+  return HexLower(digest, size);
 }
 
 std::string TPayloadCodec::PercentEncode(const std::string& text) {

@@ -44,14 +44,9 @@ std::string TLinuxSystemInfo::AppSpecificId(const std::string& machineId) {
   if (!HMAC(EVP_sha256(), key, sizeof key, kAppId, sizeof kAppId, digest, &size) || size < 16) return std::string();
   digest[6] = uint8_t((digest[6] & 0x0F) | 0x40);  // version 4
   digest[8] = uint8_t((digest[8] & 0x3F) | 0x80);  // the standard variant
-  static const char* const hex = "0123456789abcdef";
-  std::string guid;
-  for (size_t i = 0; i < 16; ++i) {
-    if (i == 4 || i == 6 || i == 8 || i == 10) guid += '-';
-    guid += hex[digest[i] >> 4];
-    guid += hex[digest[i] & 0x0F];
-  }
-  return guid;
+  const std::string hex = HexLower(digest, 16);
+  return hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" + hex.substr(16, 4) + "-" +
+         hex.substr(20);
 }
 
 std::string TLinuxSystemInfo::MachineGuid() const {
