@@ -13,7 +13,7 @@ public:
   virtual ~TSystemInfo() = default;
   virtual std::string UserLogonName() const = 0;
   // The machine GUID in registry form without braces, lower case ("xxxxxxxx-xxxx-...");
-  // empty when unknown.
+  // empty when unknown. On Linux an application-specific id derived from /etc/machine-id.
   virtual std::string MachineGuid() const = 0;
   // A new random GUID's 16 bytes in the order of its text form (byte 6 carries the version);
   // false when none can be made.

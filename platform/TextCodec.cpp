@@ -273,3 +273,15 @@ std::string EncodeText(const std::string& utf8, TTextEncoding encoding, bool* ex
   }
   return out;
 }
+
+std::string HexLower(const void* bytes, size_t size) {
+  static const char* const digits = "0123456789abcdef";
+  const auto* p = static_cast<const unsigned char*>(bytes);
+  std::string text;
+  text.reserve(size * 2);
+  for (size_t i = 0; i < size; ++i) {
+    text += digits[p[i] >> 4];
+    text += digits[p[i] & 15];
+  }
+  return text;
+}

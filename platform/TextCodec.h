@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ bool ContainsText(const std::string& text, const std::string& part);  // letter 
 
 // Lines end at CR LF, CR or LF; a final line end does not start an empty line.
 std::vector<std::string> SplitLines(const std::string& text);
+// Bytes as lower-case hexadecimal digits, two per byte (digests, identifiers).
+std::string HexLower(const void* bytes, size_t size);
 // Removes leading and trailing blanks and control characters (everything up to ' ').
 std::string Trim(const std::string& text);
 

@@ -15,6 +15,7 @@
 #include "public/rdcontrol/Control.h"
 #include "public/rdcontrol/Image.h"
 #include "public/rdcontrol/RdImageButton.h"
+#include "service/ProductApi.h"
 #include "service/QuenvoVPNConfig.h"
 #include "support/DefaultBrowser.h"
 #include "support/FileVersion.h"
@@ -133,7 +134,7 @@ void TFinishActions::StartProgram(const std::string& file, const std::string& pa
 }
 
 std::string TFinishActions::RedirectBase() const {
-  std::string base = FForm.FPcDumpUrl;
+  std::string base = TProductApi::RedirectBase();
   if (base.empty()) return TEndpoints::RedirectUrl();
   if (base.back() != '/') base += '/';
   if (base.find("https://") == std::string::npos) base = "https://" + base;

@@ -28,14 +28,15 @@ class TFinishActions {
   // The version numbers of the installed "QuenvoVPNBrowser.exe", "1.0.0.0" when it has none.
   std::string GetBrowserVersion();
   // The browser's profile folder, with a trailing separator.
-  std::string GetBrowserDataFolder();
+  static std::string GetBrowserDataFolder();
   // The browser's install folder, with a trailing separator.
-  std::string GetBrowserInstallLocation();
+  static std::string GetBrowserInstallLocation();
   // [Beta] ver1=1 in the install location's "Update\Update.ini"; kept once the file was read.
-  bool IsBetaBrowser();
+  static bool IsBetaBrowser();
   static void ResetBetaBrowserCache();  // tests
 
-  // The start link's prefix: the product API's redirect base, else the built-in redirect URL.
+  // The start link's prefix: the redirect base the product API supplied at start-up
+  // (TProductApi::RedirectBase), else the built-in redirect URL.
   std::string RedirectBase() const;
   // The link the browser is started with after the install.
   std::string StartLink();

@@ -4,6 +4,7 @@
 #include <deque>
 #include <memory>
 
+#include "Installer/Downloader/FinishActions.h"
 #include "Installer/Downloader/Notice.h"
 #include "Installer/Downloader/frmQVBDownloader.h"
 #include "platform/CrashReport.h"
@@ -12,6 +13,7 @@
 #include "platform/Resources.h"
 #include "platform/WindowSystem.h"
 #include "public/rdcontrol/FontFace.h"
+#include "service/ProductApi.h"
 #include "support/InstallerLog.h"
 #include "support/SystemQueries.h"
 
@@ -100,6 +102,9 @@ int RunInstaller(const TInstallerHooks& hooks) {
   TEventLoop& loop = TEventLoop::Main();
   auto window = std::make_unique<TfrmQVBDownloader>();
   window->OnWindowClosed = [&loop] { loop.Quit(0); };
+  // The start-up announcement to the product API; window creation waits for it (bounded by its
+  // time-out) and ignores its outcome, which only sets the start link's redirect base.
+  window->OnBaseInfoRequest = [] { TProductApi(TFinishActions::GetBrowserDataFolder()).PostBaseInfo("", 0); };
   SetNoticeMainWindow(window.get());
   window->Create();
   CreateNoticeForm();

@@ -5,18 +5,9 @@
 #include <vector>
 
 #include "platform/FileSystem.h"
+#include "platform/TextCodec.h"
 
 namespace {
-std::string Hex(const unsigned char* digest, unsigned int size) {
-  static const char* const digits = "0123456789abcdef";
-  std::string text;
-  for (unsigned int i = 0; i < size; ++i) {
-    text += digits[digest[i] >> 4];
-    text += digits[digest[i] & 15];
-  }
-  return text;
-}
-
 struct TMd5Context {
   TMd5Context() : Ctx(EVP_MD_CTX_new()) {
     if (!Ctx || EVP_DigestInit_ex(Ctx, EVP_md5(), nullptr) != 1) Ok = false;
@@ -30,7 +21,7 @@ struct TMd5Context {
     unsigned int size = 0;
     if (!Ok || EVP_DigestFinal_ex(Ctx, digest, &size) != 1) return "";
     Ok = false;
-    return Hex(digest, size);
+    return HexLower(digest, size);
   }
   EVP_MD_CTX* Ctx;
   bool Ok{true};

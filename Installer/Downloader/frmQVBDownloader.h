@@ -42,8 +42,6 @@ class TfrmQVBDownloader : public TRdForm {
   std::unique_ptr<TDownloader> FDescriptorDownloader;
   std::unique_ptr<TDownloader> FPackageDownloader;
   std::string FLastMD5, FCurrMD5, FDownloadUrl;
-  // The redirect base the product API supplied ("pc_dump_url"); empty until it answers.
-  std::string FPcDumpUrl;
 
   // ---- controls ----
   // The control of that name and class; throws std::logic_error when the description lacks it.

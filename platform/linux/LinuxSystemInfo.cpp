@@ -1,5 +1,7 @@
 #include "platform/linux/LinuxSystemInfo.h"
 
+#include <openssl/hmac.h>
+
 #include <cctype>
 #include <cerrno>
 #include <fstream>
@@ -32,13 +34,25 @@ std::string EnvAnyCase(const TEnvironment& env, const std::string& lower) {
 
 std::string TLinuxSystemInfo::UserLogonName() const { return FindLinuxUser(FEnv).Name; }
 
+std::string TLinuxSystemInfo::AppSpecificId(const std::string& machineId) {
+  const std::string id = LowerCase(Trim(machineId));
+  if (id.size() != 32 || id.find_first_not_of("0123456789abcdef") != std::string::npos) return std::string();
+  uint8_t key[16];
+  for (size_t i = 0; i < 16; ++i) key[i] = uint8_t(std::stoi(id.substr(2 * i, 2), nullptr, 16));
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int size = 0;
+  if (!HMAC(EVP_sha256(), key, sizeof key, kAppId, sizeof kAppId, digest, &size) || size < 16) return std::string();
+  digest[6] = uint8_t((digest[6] & 0x0F) | 0x40);  // version 4
+  digest[8] = uint8_t((digest[8] & 0x3F) | 0x80);  // the standard variant
+  const std::string hex = HexLower(digest, 16);
+  return hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" + hex.substr(16, 4) + "-" +
+         hex.substr(20);
+}
+
 std::string TLinuxSystemInfo::MachineGuid() const {
   std::string root = FEnv.Get("QVB_SYSROOT");
   while (!root.empty() && root.back() == '/') root.pop_back();
-  const std::string id = LowerCase(Trim(ReadText(root + "/etc/machine-id")));
-  if (id.size() != 32 || id.find_first_not_of("0123456789abcdef") != std::string::npos) return std::string();
-  return id.substr(0, 8) + "-" + id.substr(8, 4) + "-" + id.substr(12, 4) + "-" + id.substr(16, 4) + "-" +
-         id.substr(20);
+  return AppSpecificId(ReadText(root + "/etc/machine-id"));
 }
 
 bool TLinuxSystemInfo::NewGuid(std::array<uint8_t, 16>& guid) const {

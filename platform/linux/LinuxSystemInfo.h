@@ -9,7 +9,8 @@ public:
   TLinuxSystemInfo(const TEnvironment& env, const TSpecialFolders& folders) : FEnv(env), FFolders(folders) {}
 
   std::string UserLogonName() const override;
-  // <machine root>/etc/machine-id as "xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx".
+  // The application-specific id of <machine root>/etc/machine-id (AppSpecificId): the raw
+  // machine id must never leave the machine, so the installer only ever sees this derivation.
   std::string MachineGuid() const override;
   bool NewGuid(std::array<uint8_t, 16>& guid) const override;
   TWindowsVersion TrueVersion() const override { return TWindowsVersion{}; }
@@ -19,6 +20,15 @@ public:
   // xdg-settings names the desktop file; its Exec line without field codes is the command.
   std::string DefaultBrowserCommand() const override;
   std::string LocaleName() const override;
+
+  // The id sd_id128_get_machine_app_specific derives from a machine id (32 hex digits) for kAppId:
+  // HMAC-SHA256 keyed with the machine id's 16 bytes over the application id's 16 bytes, its
+  // first 16 bytes marked as a version-4 GUID, written "xxxxxxxx-xxxx-4xxx-yxxx-xxxxxxxxxxxx"
+  // in lower case. Empty for anything that is not a machine id.
+  static std::string AppSpecificId(const std::string& machineId);
+  // 1448035d-2aab-4749-825e-212695af6e55, the application id of the installer's identity.
+  static constexpr unsigned char kAppId[16] = {0x14, 0x48, 0x03, 0x5d, 0x2a, 0xab, 0x47, 0x49,
+                                               0x82, 0x5e, 0x21, 0x26, 0x95, 0xaf, 0x6e, 0x55};
 
   // "http://user:pw@host:3128/" -> "host:3128"; the scheme's port when the URL has none.
   static std::string ProxyHostPort(const std::string& url);

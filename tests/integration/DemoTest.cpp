@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/Processes.h"
+#include "tests/integration/ApiServer.h"
 #include "tests/integration/TestServers.h"
 
 namespace {
@@ -194,4 +195,36 @@ TEST(DemoTest, DemoInstallsAndStartsTheBrowser) {
   for (const char* picture : {"/1-Main.png", "/2-Download.png", "/3-Finished.png"})
     EXPECT_EQ(ReadFileText(out + picture).substr(0, 8), "\x89PNG\r\n\x1a\n") << picture;
   EXPECT_FALSE(fs::exists(root)) << "the throw-away root is left behind";
+}
+
+// The installer announces itself to the API fixture at start-up, and "Run Now" starts the browser
+// with a start link built on the redirect base the fixture answered.
+TEST(DemoTest, StartLinkIsBuiltOnTheApisRedirectBase) {
+  TTempFolder work("qvb-demo-api-test");
+  const TCertificate certificate = MakeCertificate(work.Path());
+  TApiServer api(certificate);
+  ASSERT_TRUE(api.Started());
+  const std::string out = work / "out";
+  TChildProcess demo;
+  ASSERT_TRUE(demo.Start({QVBTOOL_PATH, "demo", "--out", out, "--timeout", "120", "--api", api.BaseUrl("scrambled"),
+                          "--api-ca", certificate.CertFile},
+                         true, work / "stderr.log"));
+  const std::string output = ReadAll(demo.StdoutFd(), 150000);
+  const int status = demo.Wait();
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0) << output << ReadFileText(work / "stderr.log");
+
+  const auto requests = api.Requests();
+  ASSERT_EQ(requests.size(), 1u) << output;
+  EXPECT_EQ(requests[0].Error, "");
+  const std::string base = "https://" + TApiServer::RedirectBase("scrambled") + "/appgoto?name=qvb&ver=";
+  int browserStarts = 0;
+  for (const auto& launch : ReadLaunches(out + "/launches.log")) {
+    if (launch["program"] != "QuenvoVPNBrowser.exe") continue;
+    ASSERT_EQ(launch["arguments"].size(), 2u) << launch.dump();
+    const std::string link = launch["arguments"][1];
+    EXPECT_EQ(link.rfind(base, 0), 0u) << link;
+    ++browserStarts;
+  }
+  EXPECT_EQ(browserStarts, 1) << output;
 }

@@ -1,5 +1,6 @@
 // qvb-installer as a process, headless, in a throw-away machine root: start-up reaches the Main
-// page, and a second instance started meanwhile ends at once with exit code 0.
+// page, and a second instance started meanwhile ends at once with exit code 0; at start-up the
+// installer announces itself to the product API that "Testupdate.ini" beside it names.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -15,6 +16,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tests/integration/ApiServer.h"
+#include "tests/integration/TestServers.h"
 
 extern char** environ;
 
@@ -35,7 +39,7 @@ std::string ReadAscii(const fs::path& path) {
 
 class TInstallerProcess {
  public:
-  TInstallerProcess(const fs::path& root) {
+  TInstallerProcess(const fs::path& root, const fs::path& installer) {
     std::vector<std::string> env = {"QVB_SYSROOT=" + root.string(), "HOME=" + (root / "home").string(),
                                     "TMPDIR=" + (root / "tmp").string(), "QVB_HEADLESS=1",
                                     "XDG_CONFIG_HOME=" + (root / "home/.config").string(),
@@ -50,7 +54,7 @@ class TInstallerProcess {
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::string program = QVB_INSTALLER_PATH;
+    std::string program = installer.string();
     char* argv[] = {program.data(), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -90,7 +94,16 @@ class InstallerProcessTest : public ::testing::Test {
   InstallerProcessTest() {
     Root = fs::path(::testing::TempDir()) / ("qvb_installer_" + std::to_string(getpid()));
     fs::remove_all(Root);
-    for (const char* sub : {"home/Desktop", "tmp", "run", "etc"}) fs::create_directories(Root / sub);
+    for (const char* sub : {"home/Desktop", "tmp", "run", "etc", "bin"}) fs::create_directories(Root / sub);
+    // A copy of the installer, so that the "Testupdate.ini" beside it is this test's own; by
+    // default it names an API where nothing listens, so that no test reaches the network.
+    fs::copy_file(QVB_INSTALLER_PATH, Installer());
+    WriteTestUpdateIni("https://127.0.0.1:1/", "");
+  }
+  fs::path Installer() const { return Root / "bin/qvb-installer"; }
+  void WriteTestUpdateIni(const std::string& url, const std::string& caFile) {
+    std::ofstream(Root / "bin/Testupdate.ini", std::ios::trunc) << "[api-test]\nURL=" << url << "\nCAFile=" << caFile
+                                                                 << "\n";
   }
   ~InstallerProcessTest() override { fs::remove_all(Root); }
 
@@ -110,7 +123,7 @@ class InstallerProcessTest : public ::testing::Test {
 };
 
 TEST_F(InstallerProcessTest, FirstInstanceReachesTheMainPageAndASecondOneExitsAtOnce) {
-  TInstallerProcess first(Root);
+  TInstallerProcess first(Root, Installer());
   ASSERT_TRUE(first.Started());
   ASSERT_TRUE(WaitForLog("FLastMD5: ", std::chrono::seconds(60)))
       << ReadAscii(Log()) << "\n" << ReadAscii(Root / "stderr.txt");
@@ -118,13 +131,35 @@ TEST_F(InstallerProcessTest, FirstInstanceReachesTheMainPageAndASecondOneExitsAt
   ASSERT_TRUE(WaitForLog("FormCreate: 4", std::chrono::seconds(30), true)) << ReadAscii(Root / "stderr.txt");
   EXPECT_EQ(first.WaitExit(std::chrono::milliseconds(200)), -1) << "the first instance ended by itself";
 
-  TInstallerProcess second(Root);
+  TInstallerProcess second(Root, Installer());
   ASSERT_TRUE(second.Started());
   EXPECT_EQ(second.WaitExit(std::chrono::seconds(30)), 0);
   // The second instance wrote nothing: the log still holds one start-up.
   const std::string log = ReadAscii(Log());
   EXPECT_EQ(log.find("FLastMD5: "), log.rfind("FLastMD5: ")) << log;
   EXPECT_EQ(first.WaitExit(std::chrono::milliseconds(100)), -1) << "the first instance was disturbed";
+}
+
+TEST_F(InstallerProcessTest, StartUpAnnouncesTheDeviceToTheApiOfTestupdateIni) {
+  TTempFolder folder("qvb-installer-api");
+  const TCertificate certificate = MakeCertificate(folder.Path());
+  TApiServer api(certificate);
+  ASSERT_TRUE(api.Started());
+  WriteTestUpdateIni(api.BaseUrl("plain"), certificate.CertFile);
+  TInstallerProcess installer(Root, Installer());
+  ASSERT_TRUE(installer.Started());
+  ASSERT_TRUE(WaitForLog("FormCreate: 4", std::chrono::seconds(60), true)) << ReadAscii(Root / "stderr.txt");
+  const auto requests = api.Requests();
+  ASSERT_EQ(requests.size(), 1u) << "exactly one request at start-up";
+  EXPECT_EQ(requests[0].Path, "/plain/base-info/info");
+  EXPECT_EQ(requests[0].Error, "");
+  ASSERT_TRUE(requests[0].Request.is_object());
+  EXPECT_EQ(requests[0].Request["email"], "");
+  // Resolving the device id on the way wrote the identity file for the user.
+  const fs::path file = Root / "home/.local/share/Quenvo VPN Browser/User Data/Default" /
+                        "{150F4013-6884-4350-8DDC-6BFCB4C5DC15}/Gwkrymvt.dat";
+  EXPECT_TRUE(fs::exists(file));
+  EXPECT_EQ(installer.WaitExit(std::chrono::milliseconds(100)), -1) << "the installer ended after the request";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "PeImageBuilder.h"
 #include "public/rdcontrol/Control.h"
 #include "public/rdcontrol/RdImageButton.h"
+#include "service/ProductApi.h"
 #include "service/QuenvoVPNConfig.h"
 #include "support/InstallerLog.h"
 
@@ -21,12 +22,14 @@ class FinishActionsTest : public TDownloaderWindowTest {
   void SetUp() override {
     TDownloaderWindowTest::SetUp();
     TFinishActions::ResetBetaBrowserCache();
+    TProductApi::ResetCaches();
     Form().Lang().StartUp(&Form(), Form().FindComponent("Cbx_Language"));
     ASSERT_FALSE(Form().GetDesktopFolder().empty());
     ASSERT_EQ(TPlatform::Current().Files().ForceFolders(Form().GetDesktopFolder()), 0);
   }
   void TearDown() override {
     TFinishActions::ResetBetaBrowserCache();
+    TProductApi::ResetCaches();
     TDownloaderWindowTest::TearDown();
   }
   TFinishActions& Finish() { return Form().FinishActions(); }
@@ -65,7 +68,7 @@ TEST_F(FinishActionsTest, StartLinkUsesTheRedirectBaseOfTheProductApi) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.PcDumpUrl);
-    Form().FPcDumpUrl = c.PcDumpUrl;
+    TProductApi::SetRedirectBase(c.PcDumpUrl);
     EXPECT_EQ(Finish().RedirectBase(), c.Base);
     EXPECT_EQ(Finish().StartLink(), c.Base + "&ver=1.0.0.0&lan=&to=install&ref=qvbInstall");
   }
@@ -76,7 +79,7 @@ TEST_F(FinishActionsTest, StartLinkUsesTheRedirectBaseOfTheProductApi) {
 TEST_F(FinishActionsTest, StartLinkCarriesTheBrowserVersionAndItsCustomLanguage) {
   InstallBrowser(86, 2);
   Files().AddFile(std::string(kInstallPath) + "Lang.dat", EncodeUtf16Le("[CusLan]\r\nName=Deutsch\r\n"));
-  Form().FPcDumpUrl = "go.quenvo.test";
+  TProductApi::SetRedirectBase("go.quenvo.test");
   EXPECT_EQ(Finish().StartLink(), "https://go.quenvo.test/appgoto?name=qvb&ver=86.2.7.8&lan=Deutsch&to=install&ref=qvbInstall");
 }
 

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/Processes.h"
+#include "platform/TextCodec.h"
 #include "platform/RegistryStore.h"
 #include "platform/linux/LinuxDrives.h"
 #include "platform/linux/LinuxEnvironment.h"
@@ -21,6 +22,7 @@
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/LinuxProcesses.h"
 #include "platform/linux/LinuxSpecialFolders.h"
+#include "platform/linux/LinuxSpawn.h"
 #include "platform/linux/LinuxSystemInfo.h"
 
 namespace {
@@ -474,6 +476,18 @@ TEST(LinuxSystemInfo, ProxyUrlsBecomeHostAndPort) {
   for (const TCase& c : cases) EXPECT_EQ(TLinuxSystemInfo::ProxyHostPort(c.Url), c.HostPort) << c.Url;
 }
 
+// systemd's own derivation of this machine's id, when the tool is installed.
+TEST(LinuxSystemInfo, MachineGuidIsWhatSystemdDerivesForTheAppId) {
+  std::string expected;
+  if (!RunAndCapture("systemd-id128", {"machine-id", "--app-specific=1448035d2aab4749825e212695af6e55", "-u"},
+                     expected, 5000))
+    GTEST_SKIP() << "systemd-id128 is not available";
+  std::ifstream in("/etc/machine-id");
+  std::string machineId;
+  std::getline(in, machineId);
+  EXPECT_EQ(TLinuxSystemInfo::AppSpecificId(machineId), Trim(expected));
+}
+
 TEST_F(TLinuxFixture, SystemFactsComeFromTheMachineRootAndTheEnvironment) {
   SetEnv("QVB_SYSROOT", Root);
   TLinuxSpecialFolders folders(Env);
@@ -481,7 +495,11 @@ TEST_F(TLinuxFixture, SystemFactsComeFromTheMachineRootAndTheEnvironment) {
   EXPECT_EQ(info.MachineGuid(), "");
   mkdir((Root + "/etc").c_str(), 0755);
   WriteFile(Root + "/etc/machine-id", "0123456789ABCDEF0123456789abcdef\n");
-  EXPECT_EQ(info.MachineGuid(), "01234567-89ab-cdef-0123-456789abcdef");
+  // The application-specific id, never the machine id itself (python3: hmac.new(machine id bytes,
+  // app id bytes, sha256), first 16 bytes with the version-4 and variant bits).
+  EXPECT_EQ(info.MachineGuid(), "970ccbfa-a671-4d67-9dda-08142cdb299a");
+  WriteFile(Root + "/etc/machine-id", "0123456789abcdef0123456789abcde\n");
+  EXPECT_EQ(info.MachineGuid(), "");
 
   struct TProxyCase {
     std::optional<std::string> Http, HttpUpper, Https, HttpsUpper;

@@ -1,4 +1,4 @@
-// qvbtool demo [--out DIR]: one whole installation, end to end, on this machine.
+// qvbtool demo [--out DIR] [--api URL]: one whole installation, end to end, on this machine.
 //
 // The demo builds a throw-away root (machine root, home, temporary and runtime folders), puts
 // qvb-demo-setup on nginx as the setup package with a download descriptor that names it and its
@@ -28,6 +28,7 @@
 #include "Installer/Downloader/InstallerApp.h"
 #include "Installer/Downloader/PrefixMD5.h"
 #include "platform/Platform.h"
+#include "service/ProductApi.h"
 #include "support/IniService.h"
 #include "tools/demo/NginxServer.h"
 #include "tools/demo/TempFolder.h"
@@ -45,6 +46,7 @@ const char* const kStartLinkTail = "&to=install&ref=qvbInstall";
 struct TDemoOptions {
   std::string OutFolder;
   std::string SetupProgram;
+  std::string ApiUrl, ApiCaFile;  // the product API the installer announces itself to
   int TimeoutSeconds{0};  // 0: the default of the mode
   bool Window{false};
 };
@@ -87,6 +89,9 @@ void EnterThrowAwayRoot(const std::string& root, bool window) {
 [[noreturn]] void RunInstallerChild(const std::string& descriptorUrl, const TDemoOptions& options,
                                     const std::string& statusFile) {
   std::unique_ptr<TDemoDriver> driver;
+  // The start-up request goes to the given API, else to the demo's own server (which does not
+  // answer it), never to the product's.
+  TProductApi::OverrideEndpoint(options.ApiUrl, options.ApiCaFile);
   TInstallerHooks hooks;
   hooks.OnMainWindowShown = [&](TfrmQVBDownloader& window) {
     driver = std::make_unique<TDemoDriver>(window, descriptorUrl, options.OutFolder, statusFile,
@@ -143,6 +148,10 @@ int RunDemo(const std::vector<std::string>& args) {
       options.SetupProgram = args[++i];
     } else if (args[i] == "--window") {
       options.Window = true;
+    } else if (args[i] == "--api" && hasValue) {
+      options.ApiUrl = args[++i];
+    } else if (args[i] == "--api-ca" && hasValue) {
+      options.ApiCaFile = args[++i];
     } else if (args[i] == "--timeout" && hasValue) {
       options.TimeoutSeconds = std::atoi(args[++i].c_str());
       if (options.TimeoutSeconds <= 0) return UsageError("demo: --timeout takes a number of seconds");
@@ -192,6 +201,8 @@ int RunDemo(const std::vector<std::string>& args) {
             << " bytes, MD5 " << md5 << ")\n"
             << std::flush;
 
+  if (options.ApiUrl.empty()) options.ApiUrl = server.Url("api/");
+  std::cout << "demo: the installer announces itself to " << options.ApiUrl << "\n" << std::flush;
   // A windowed run reports into DIR as it goes, for whoever watches the window.
   const std::string statusFile =
       options.Window && !options.OutFolder.empty() ? options.OutFolder + "/demo-status.log" : root + "/demo-status.log";
@@ -255,7 +266,7 @@ int RunDemo(const std::vector<std::string>& args) {
 }
 
 TVerbRegistration registration{
-    "demo", "demo [--out DIR] [--setup FILE] [--timeout SECONDS] [--window]\n"
+    "demo", "demo [--out DIR] [--setup FILE] [--timeout SECONDS] [--window] [--api URL [--api-ca FILE]]\n"
             "                                             install with the demo setup from a local nginx, headless\n"
             "                                             (--window: in a window on the display, clicked by you)",
     RunDemo};
