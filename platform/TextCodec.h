@@ -26,6 +26,8 @@ bool ContainsText(const std::string& text, const std::string& part);  // letter 
 std::vector<std::string> SplitLines(const std::string& text);
 // Removes leading and trailing blanks and control characters (everything up to ' ').
 std::string Trim(const std::string& text);
+// "%XX" sequences of a URL part become their bytes; a '%' without two hex digits stays.
+std::string PercentDecode(const std::string& text);
 
 // The encodings of text files, as their byte-order marks name them (Ansi: no mark, Windows-1252).
 enum class TTextEncoding { Ansi, Utf8, Utf16Le, Utf16Be };

@@ -20,8 +20,10 @@ public:
   std::string DefaultBrowserCommand() const override;
   std::string LocaleName() const override;
 
-  // "http://user:pw@host:3128/" -> "host:3128"; the scheme's port when the URL has none.
-  static std::string ProxyHostPort(const std::string& url);
+  // "http://user:pw@host:3128/" -> "user:pw@host:3128" (the credentials stay percent-encoded,
+  // a bare ';' becomes %3B so that the list keeps its form); the scheme's port when the URL
+  // has none.
+  static std::string ProxyEntry(const std::string& url);
   // The Exec command of a desktop entry text, field codes removed; empty when it has none.
   static std::string DesktopEntryCommand(const std::string& text);
 

@@ -460,18 +460,20 @@ TEST(SplitWindowsCommandLine, FollowsTheWindowsArgumentRules) {
 
 // ---- system facts ---------------------------------------------------------------------------
 
-TEST(LinuxSystemInfo, ProxyUrlsBecomeHostAndPort) {
+TEST(LinuxSystemInfo, ProxyUrlsBecomeListEntries) {
   struct TCase {
     const char* Url;
     const char* HostPort;
   } cases[] = {
       {"http://proxy.lan:3128/", "proxy.lan:3128"}, {"proxy.lan:8080", "proxy.lan:8080"},
-      {"http://user:pa:ss@proxy.lan:3128", "proxy.lan:3128"}, {"http://proxy.lan", "proxy.lan:80"},
+      {"http://user:pa:ss@proxy.lan:3128", "user:pa:ss@proxy.lan:3128"},
+      {"http://us%40er:p%3Aw;x@proxy.lan", "us%40er:p%3Aw%3Bx@proxy.lan:80"},
+      {"http://proxy.lan", "proxy.lan:80"},
       {"https://proxy.lan", "proxy.lan:443"},       {"socks5://127.0.0.1", "127.0.0.1:1080"},
       {"http://[::1]:3128", "[::1]:3128"},          {"[::1]", "[::1]:80"},
       {"  ", ""},                                   {"http://", ""},
   };
-  for (const TCase& c : cases) EXPECT_EQ(TLinuxSystemInfo::ProxyHostPort(c.Url), c.HostPort) << c.Url;
+  for (const TCase& c : cases) EXPECT_EQ(TLinuxSystemInfo::ProxyEntry(c.Url), c.HostPort) << c.Url;
 }
 
 TEST_F(TLinuxFixture, SystemFactsComeFromTheMachineRootAndTheEnvironment) {
