@@ -11,6 +11,7 @@
 #include "Installer/Downloader/Downloader.h"
 #include "Installer/Downloader/InstallerApp.h"
 #include "Installer/Downloader/Notice.h"
+#include "Installer/Downloader/SetupRunner.h"
 #include "Installer/Downloader/UserConfig.h"
 #include "platform/EventLoop.h"
 #include "platform/HeadlessWindowSystem.h"
@@ -420,13 +421,14 @@ TEST_F(FrmQVBDownloaderTest, CancelQuestionHoldsTheRunningDownloadAndNoResumesIt
     answers.WhileOpen = [&] {
       for (int i = 0; i < 5; ++i) serveRound();  // a server that would keep sending
       sizeDuring = Fake->Files().FileSize(target);
+      EXPECT_EQ(net.Gets.size(), requestsBefore) << "requests while the question is open";
       EXPECT_EQ(progress, progressBefore) << "progress while the question is open";
       EXPECT_TRUE(finished.empty()) << "a finish while the question is open";
     };
     Click("lbl_DownloadpgCancel");
     EXPECT_EQ(answers.Asked(), 1);
     EXPECT_LE(sizeDuring, 6000) << "bytes written while the question was open";
-    EXPECT_EQ(net.Gets.size(), requestsBefore) << "requests while the question was open";
+    EXPECT_GT(net.Gets.size(), requestsBefore) << "resumed";
 
     // "No": the download goes on and completes.
     for (int round = 0; round < 20 && finished.empty(); ++round) serveRound();
