@@ -8,6 +8,9 @@
 #
 # The tools take turns for REPEAT rounds (default 3) and each figure is the median of its
 # rounds, so that other load on the machine weighs less.
+#
+# Target: keeping the resume state file costs at most 5 %: the wall time of qvbtool-fetch-4 is
+# at most 1.05 times that of qvbtool-fetch-4-nostate in the same run (exit status 3 otherwise).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 size_mib=${1:-1024}
@@ -96,3 +99,13 @@ for mine in qvbtool-fetch-4 qvbtool-fetch-4-nostate; do
       "$(awk "BEGIN { print $qw / $ow }")" "$(awk "BEGIN { print $qc / $oc }")"
   done
 done
+
+read -r with_state _ _ <<<"$(summary qvbtool-fetch-4)"
+read -r without_state _ _ <<<"$(summary qvbtool-fetch-4-nostate)"
+state_ratio=$(awk "BEGIN { printf \"%.3f\", $with_state / $without_state }")
+if awk "BEGIN { exit !($state_ratio <= 1.05) }"; then
+  printf '\ntarget met: with the state file %sx the time without it (at most 1.05x)\n' "$state_ratio"
+else
+  printf '\ntarget missed: with the state file %sx the time without it (at most 1.05x)\n' "$state_ratio"
+  exit 3
+fi

@@ -67,9 +67,17 @@ public:
   virtual int ForceFolders(const std::string& path) = 0;         // with all missing parents
   virtual int RemoveFolder(const std::string& path) = 0;         // an empty folder
 
+  // Files that the installer reads whole (settings, INI, language, state, registry, images) are
+  // small: a bigger one is refused with EFBIG and nothing of it is held in memory.
+  static constexpr int64_t MaxReadAll = 16 * 1024 * 1024;
+  // The whole file; EFBIG for one of more than MaxReadAll bytes (also a device without end).
   virtual int ReadAll(const std::string& path, std::string& bytes) const = 0;
-  // Replaces the file as a whole: a temporary file beside it, synced, renamed into place.
-  virtual int WriteAtomic(const std::string& path, const std::string& bytes) = 0;
+  // Replaces the file as a whole: a temporary file beside it, renamed into place. A symbolic
+  // link is written through: its target is replaced, in the target's folder. Anything that
+  // exists but is not a regular file (a device, a FIFO, a folder) is refused with EINVAL.
+  // durable: the new file and its folder are synced before the call returns; without it a
+  // killed process still leaves the old content or the new, a power loss maybe an empty file.
+  virtual int WriteAtomic(const std::string& path, const std::string& bytes, bool durable = true) = 0;
   virtual int Append(const std::string& path, const std::string& bytes) = 0;
   virtual int DeleteFile(const std::string& path) = 0;
   virtual int RenameFile(const std::string& from, const std::string& to) = 0;

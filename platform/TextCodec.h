@@ -29,6 +29,8 @@ std::vector<std::string> SplitLines(const std::string& text);
 std::string HexLower(const void* bytes, size_t size);
 // Removes leading and trailing blanks and control characters (everything up to ' ').
 std::string Trim(const std::string& text);
+// "%XX" sequences of a URL part become their bytes; a '%' without two hex digits stays.
+std::string PercentDecode(const std::string& text);
 
 // The encodings of text files, as their byte-order marks name them (Ansi: no mark, Windows-1252).
 enum class TTextEncoding { Ansi, Utf8, Utf16Le, Utf16Be };

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <stdexcept>
 
 #include "platform/MemoryStream.h"
@@ -20,15 +22,36 @@ void Mark(TSafeIniFile& ini) {
   ini.WriteString(TQuenvoVPNConfig::MarkerSection, TQuenvoVPNConfig::MarkerKey, "1");
 }
 
+const std::string kCrLf16("\r\0\n\0", 4);
+
+// The saved form: UTF-16 LE with its byte-order mark, every surrogate paired, ending with CR LF.
+// Without padding any bytes "decrypt", and a file cut short decrypts to a shorter text that
+// would otherwise pass for the whole file.
+bool IsWholeSavedForm(const std::string& plain) {
+  if (plain.size() < 6 || plain.size() % 2 != 0 || plain.compare(0, 2, "\xFF\xFE") != 0) return false;
+  if (plain.compare(plain.size() - 4, 4, kCrLf16) != 0) return false;
+  bool wantLow = false;
+  for (size_t i = 2; i < plain.size(); i += 2) {
+    const unsigned unit = unsigned(uint8_t(plain[i])) | unsigned(uint8_t(plain[i + 1])) << 8;
+    const bool high = unit >= 0xD800 && unit <= 0xDBFF, low = unit >= 0xDC00 && unit <= 0xDFFF;
+    if (wantLow != low) return false;
+    wantLow = high;
+  }
+  return !wantLow;
+}
+
 }  // namespace
 
 void TQuenvoVPNConfig::ReadFileShared(const std::string& path, TMemoryStream& destination) {
   TFileSystem& files = TPlatform::Current().Files();
   std::string bytes;
-  if (files.ReadAll(path, bytes) == 0) {
+  const int error = files.ReadAll(path, bytes);
+  if (error == 0) {
     destination.SetBytes(std::move(bytes));
     return;
   }
+  // Too big to be a settings file: no copy is made of it.
+  if (error == EFBIG) throw std::runtime_error(ExtractFileName(path) + " is too large");
   const TLocalTime now = TPlatform::Current().Clock().LocalTime();
   const std::string backup =
       path + fmt::format(".{:02}{:02}{:02}{:03}", now.Hour, now.Minute, now.Second, now.Millisecond);
@@ -36,9 +59,9 @@ void TQuenvoVPNConfig::ReadFileShared(const std::string& path, TMemoryStream& de
     files.DeleteFile(backup);
     throw std::runtime_error("backup file " + ExtractFileName(path) + " failed.");
   }
-  const int error = files.ReadAll(backup, bytes);
+  const int copyError = files.ReadAll(backup, bytes);
   files.DeleteFile(backup);
-  if (error != 0) throw std::runtime_error("cannot read " + ExtractFileName(path));
+  if (copyError != 0) throw std::runtime_error("cannot read " + ExtractFileName(path));
   destination.SetBytes(std::move(bytes));
 }
 
@@ -53,9 +76,7 @@ void TQuenvoVPNConfig::LoadSettings(TSafeIniFile& ini) const {
   }
   if (stored.Bytes().empty()) return;
   TMemoryStream plain;
-  // NOTE: without padding any bytes "decrypt"; the saved form always starts with the UTF-16
-  // byte-order mark, so content that lacks it did not decrypt and counts as unreadable.
-  if (!TConfigCipher().Decrypt(stored.Bytes(), plain.Bytes()) || plain.Bytes().compare(0, 2, "\xFF\xFE") != 0) {
+  if (!TConfigCipher().Decrypt(stored.Bytes(), plain.Bytes()) || !IsWholeSavedForm(plain.Bytes())) {
     Mark(ini);
     return;
   }
@@ -81,6 +102,10 @@ void TQuenvoVPNConfig::SaveSettings(TSafeIniFile& ini) const {
   try {
     TMemoryStream plain;
     ini.SaveToStream(plain);
+    // Every section ends with CR LF; settings without a section get one too, so that the
+    // reader can tell a whole text from a cut one.
+    if (plain.Bytes().size() < 4 || plain.Bytes().compare(plain.Bytes().size() - 4, 4, kCrLf16) != 0)
+      plain.Bytes() += kCrLf16;
     std::string stored;
     if (!TConfigCipher().Encrypt(plain.Bytes(), stored)) return;
     TFileSystem& files = TPlatform::Current().Files();

@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 #include "platform/Stream.h"
 #include "platform/TextCodec.h"
+#include "support/IniService.h"
 #include "support/SafeIniFile.h"
 
 void TExtIniFile::LoadFromFile(const std::string& path) {
@@ -75,6 +76,7 @@ std::vector<std::string> TExtIniFile::ReadSectionValues(const std::string& secti
 }
 
 void TExtIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
+  TIniService::RefuseLineBreaks(section, key, value);
   TIniHashedStringList* lines = FindSectionForWrite(section);
   if (!lines) {
     auto created = std::make_unique<TIniHashedStringList>(false);

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <stdexcept>
 #include <unordered_set>
 
 #include "platform/Platform.h"
@@ -49,10 +50,6 @@ bool Entry(const std::string& line, std::string& key, std::string* value = nullp
     *value = std::move(v);
   }
   return true;
-}
-
-bool HasLineBreak(const std::string& text) {
-  return text.find_first_of("\r\n") != std::string::npos;
 }
 
 std::string FirstLineEnd(const std::string& text) {
@@ -193,6 +190,14 @@ void TIniService::SetLine(int index, std::string text) {
 void TIniService::InsertLine(int index, std::string text) {
   FLines.insert(FLines.begin() + index, TLine{std::move(text), std::nullopt});
   FChanged = true;
+}
+
+bool TIniService::HasLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
+
+void TIniService::RefuseLineBreaks(const std::string& section, const std::string& key, const std::string& value) {
+  if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value))
+    throw std::invalid_argument("a line break cannot be stored in an INI file (section \"" + section + "\", key \"" +
+                                key + "\")");
 }
 
 int TIniService::SetValue(const std::string& section, const std::string& key, const std::string& value) {

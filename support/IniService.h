@@ -56,6 +56,10 @@ class TIniService {
   // Helpers shared by the INI classes.
   // The folder part of path with its trailing separator ("" for a bare name).
   static std::string FolderOf(const std::string& path);
+  // A line break would end the line: the rest would read as a new line (even a new section).
+  static bool HasLineBreak(const std::string& text);
+  // Throws std::invalid_argument naming the section and key when one of the three holds one.
+  static void RefuseLineBreaks(const std::string& section, const std::string& key, const std::string& value);
   // "." + separator + path when the folder part of path is empty or the bare separator, so that
   // a bare name means the current folder; otherwise path.
   static std::string LocalPath(const std::string& path);

@@ -134,7 +134,7 @@ void TSafeIniFile::SaveToStream(TStream& stream) const {
   stream.Assign(SavedForm());
 }
 
-void TSafeIniFile::SaveToFile(const std::string& fileName) {
+void TSafeIniFile::SaveToFile(const std::string& fileName, bool durable) {
   TFileSystem& files = TPlatform::Current().Files();
   std::string path = fileName;
   const std::string folder = TIniService::FolderOf(path);
@@ -159,7 +159,7 @@ void TSafeIniFile::SaveToFile(const std::string& fileName) {
   if (guarded) files.SetAttributes(path, attributes & ~uint32_t(faReadOnly | faHidden));
 
   FLastError = 0;
-  const int error = files.WriteAtomic(path, SavedForm());
+  const int error = files.WriteAtomic(path, SavedForm(), durable);
   if (error) FLastError = OrOne(error);
 
   // The replacement is a new file: give it the old one's attributes back, also after a failure.
@@ -246,6 +246,7 @@ TIniHashedStringList& TSafeIniFile::SectionForWrite(const std::string& section) 
 }
 
 void TSafeIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
+  TIniService::RefuseLineBreaks(section, key, value);
   TIniHashedStringList& entries = SectionForWrite(section);
   const std::string line = key + "=" + value;
   const int index = entries.IndexOfName(key);

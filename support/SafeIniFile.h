@@ -45,7 +45,8 @@ class TSafeIniFile {
   // Replaces the stream's content with the saved form. A failure is swallowed.
   void SaveToStream(TStream& stream) const;
   // Writes the saved form to path, replacing the file atomically; sets LastError (0 on success).
-  void SaveToFile(const std::string& path);
+  // durable: synced to the disk before the call returns (see TFileSystem::WriteAtomic).
+  void SaveToFile(const std::string& path, bool durable = true);
   // Saves to FileName (when it is not empty) and clears Modified if that succeeded.
   void UpdateFile();
   void Clear();

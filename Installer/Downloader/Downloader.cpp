@@ -11,6 +11,7 @@
 #include "platform/Platform.h"
 #include "platform/SystemInfo.h"
 #include "platform/TextCodec.h"
+#include "support/InstallerLog.h"
 
 // Sections: life and the operations; InitHttp and the target; the engine's events; MD5 and
 // the system proxy.
@@ -18,6 +19,7 @@
 namespace {
 // Shared by every downloader of the process, so the size survives the engine's replacement.
 int64_t GContentLength = 0;
+const char* const kLogFile = "QMRInstaller_Downloader.log";
 }  // namespace
 
 // ---- life and the operations ----
@@ -74,6 +76,9 @@ void TDownloader::Stop() {
 }
 
 void TDownloader::Pause() {
+  // A finished download has nothing to pause, and closing its file would take the verified
+  // package away from the setup that is about to run.
+  if (FFinished) return;
   if (FHttp) {
     try {
       FHttp->Pause();
@@ -84,7 +89,8 @@ void TDownloader::Pause() {
 }
 
 void TDownloader::Resume() {
-  if (!FHttp) return;
+  // Resuming a finished run would start a new one that reopens the target for writing.
+  if (!FHttp || FFinished) return;
   if (!OpenTarget()) return;
   try {
     FHttp->Resume();
@@ -112,6 +118,7 @@ void TDownloader::CloseFile() {
 
 void TDownloader::Finish(bool success, int code) {
   if (FReleased) return;
+  FFinished = true;
   if (success) {
     // At most one successful report per start.
     if (FFinishReported) return;
@@ -131,6 +138,7 @@ bool TDownloader::InitHttp() {
     FLoop->DeleteLater(std::move(FHttp));
   }
   FFinishReported = false;
+  FFinished = false;
 
   auto engine = std::make_unique<TMultipartHttpDownloader>(FLoop);
   TMultipartHttpDownloader* raw = engine.get();
@@ -151,6 +159,7 @@ bool TDownloader::InitHttp() {
   engine->SetNoStateFile(FNoStateFile);
   engine->SetURL(FUrl);
   engine->SetStateFileName(FFileName + ".dat");
+  engine->SetTargetFolder(ExtractFileDir(FFileName));
   engine->SetPartCount(FPartCount);
   engine->SetTimeOut(FTimeOut);
   engine->SetCaFile(FCaFile);
@@ -159,12 +168,16 @@ bool TDownloader::InitHttp() {
   if (!OpenTarget()) return false;
 
   if (FProxyType == ptWindowsIE) {
-    FHttp->SetProxyAuth(httpAuthNtlm);
+    // The credentials of the system proxy answer whichever scheme it asks for; without any,
+    // Negotiate with the login's Kerberos ticket stands in for the Windows logon credentials.
+    std::string user, password;
+    GetSystemProxy("Http", FProxyHost, FProxyPort, &user, &password);
+    const bool credentials = !user.empty() || !password.empty();
+    FHttp->SetProxyAuth(credentials ? httpAuthAny : httpAuthNegotiate);
     FHttp->SetUsername("");
     FHttp->SetPassword("");
-    FHttp->SetProxyUsername("");
-    FHttp->SetProxyPassword("");
-    GetSystemProxy("Http", FProxyHost, FProxyPort);
+    FHttp->SetProxyUsername(user);
+    FHttp->SetProxyPassword(password);
     FHttp->SetProxy(FProxyHost);
     FHttp->SetProxyPort(FProxyPort);
     FHttp->SetSocksServer("");
@@ -260,6 +273,14 @@ void TDownloader::OnHttpRequestDone(int status, const std::string&) {
       return;
     }
     CloseFile();
+    if (status == TMultipartHttpDownloader::StatusNoSpace) {
+      // Retrying cannot make room: the run ends at once, as for a target that cannot be written.
+      WriteInstallerLog("Download stopped: not enough space for " + FFileName + " (" + std::to_string(GetContentLength()) +
+                            " bytes)",
+                        kLogFile);
+      Finish(false, 5);
+      return;
+    }
     std::string host, port;
     if (FReDownCount < FMaxReDownCount) {
       ++FReDownCount;
@@ -322,9 +343,12 @@ std::string TDownloader::CheckFileMD5() {
   return md5;
 }
 
-bool TDownloader::GetSystemProxy(const std::string& protocol, std::string& host, std::string& port) {
+bool TDownloader::GetSystemProxy(const std::string& protocol, std::string& host, std::string& port,
+                                 std::string* user, std::string* password) {
   host.clear();
   port = "0";
+  if (user) user->clear();
+  if (password) password->clear();
   std::string list = TPlatform::Current().System().SystemProxyList();
   if (list.empty()) return false;
   const std::string key = protocol + "=";
@@ -335,6 +359,15 @@ bool TDownloader::GetSystemProxy(const std::string& protocol, std::string& host,
     if (end != std::string::npos) list.resize(end);
   } else if (list.find('=') != std::string::npos) {
     return false;  // a list per protocol without this protocol: "Https=h:p" is no HTTP proxy
+  }
+  // "user:password@host:port": the credentials are percent-encoded, as in the proxy URL.
+  const size_t atSign = list.rfind('@');
+  if (atSign != std::string::npos) {
+    const std::string credentials = list.substr(0, atSign);
+    list = list.substr(atSign + 1);
+    const size_t split = credentials.find(':');
+    if (user) *user = PercentDecode(credentials.substr(0, split));
+    if (password && split != std::string::npos) *password = PercentDecode(credentials.substr(split + 1));
   }
   const size_t colon = list.find(':');
   if (colon == std::string::npos) return false;

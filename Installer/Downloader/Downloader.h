@@ -49,8 +49,10 @@ class TDownloader {
   // while the bytes landed when it covers the whole file); "" without a target.
   std::string CheckFileMD5();
   // The system proxy for protocol ("Http") from the list "Http=host:port;Https=host:port" or a
-  // bare "host:port". host := "", port := "0" when there is none.
-  static bool GetSystemProxy(const std::string& protocol, std::string& host, std::string& port);
+  // bare "host:port"; an entry may carry "user:password@" (percent-encoded) before the host,
+  // decoded into user and password. host := "", port := "0" when there is none.
+  static bool GetSystemProxy(const std::string& protocol, std::string& host, std::string& port,
+                             std::string* user = nullptr, std::string* password = nullptr);
 
   TProgressEvent FOnProgress;
   TFinishedEvent FOnFinished;
@@ -90,4 +92,6 @@ class TDownloader {
   // probe fails reports 0 % although the direct connection has carried data before.
   double FProgress{0};
   bool FReleased{false};
+  // A finish has been reported for the current start: Pause and Resume do nothing.
+  bool FFinished{false};
 };

@@ -1,8 +1,8 @@
 #include "Installer/Downloader/MultipartHttpDownloader.h"
 
 #include <algorithm>
-#include <cinttypes>
-#include <cstdio>
+#include <cerrno>
+#include <charconv>
 #include <stdexcept>
 
 #include "Installer/Downloader/DownloadState.h"
@@ -19,15 +19,35 @@ namespace {
 const char* const kAborted = "Transfert aborted";
 const char* const kPaused = "Transfert paused";
 const char* const kFailed = "Download failed";
+const char* const kBadAnswer = "Invalid answer";
+const char* const kNoSpace = "Not enough space for the target";
 
-// "bytes a-b/total": a and b; false when the value has another form.
+// A Content-Length header that is present must be a count.
+bool LengthValid(const THttpResponse& head) { return head.ContentLength >= 0 || head.Header("Content-Length").empty(); }
+
+// A decimal count of at most 63 bits; false for anything else.
+bool ParseOffset(const std::string& text, size_t& at, int64_t& value) {
+  const char* begin = text.data() + at;
+  auto [end, error] = std::from_chars(begin, text.data() + text.size(), value);
+  if (error != std::errc() || end == begin || value < 0 || *begin == '-' || *begin == '+') return false;
+  at = size_t(end - text.data());
+  return true;
+}
+
+// "bytes a-b/total" (or "/*"): a and b; false when the value has another form.
 bool ParseContentRange(const std::string& value, int64_t& first, int64_t& last) {
-  long long a = 0, b = 0;
-  if (std::sscanf(value.c_str(), "bytes %lld-%lld", &a, &b) != 2 || a < 0 || b < a) return false;
+  if (value.compare(0, 6, "bytes ") != 0) return false;
+  size_t at = 6;
+  int64_t a = 0, b = 0;
+  if (!ParseOffset(value, at, a) || at >= value.size() || value[at] != '-') return false;
+  ++at;
+  if (!ParseOffset(value, at, b) || b < a || at >= value.size() || value[at] != '/') return false;
   first = a;
   last = b;
   return true;
 }
+
+bool IsNoSpace(int error) { return error == ENOSPC || error == EFBIG; }
 }  // namespace
 
 TMultipartHttpDownloader::TMultipartHttpDownloader(TEventLoop* loop) : FLoop(loop ? loop : &TEventLoop::Main()) {
@@ -151,6 +171,14 @@ void TMultipartHttpDownloader::ProbeHeaders(TMyHttpCli& probe) {
     StartTimer();
   }
   if (head.StatusCode != 200) return;  // the probe runs to its end and reports it
+  if (!LengthValid(head)) {
+    // Retrying cannot mend an answer that breaks the protocol: the run ends as a transfer error.
+    Display("probe: invalid Content-Length \"" + head.Header("Content-Length") + "\"", httperrProtocol);
+    FFailStatus = httperrProtocol;
+    FFailText = kBadAnswer;
+    http.Abort();
+    return;
+  }
   if (!SameText(Trim(head.AcceptRanges), "bytes")) FPartCount = 1;
   if (head.ContentLength < 0) {
     FContentLength = FDefaultContentLength;
@@ -171,6 +199,7 @@ void TMultipartHttpDownloader::ProbeDone(TMyHttpCli& probe, int error) {
   if (FAbortFlag) return Completion(503, kAborted);
   if (FPauseFlag) return Completion(204, kPaused);
   const THttpResponse& head = probe.Http().Response();
+  if (FFailStatus) return ReportOnce(FFailStatus, FFailText);
   if (FProbeAccepted && (FContentLength > 0 || !FSizeKnown)) {
     // The private message that starts the ranges once this event has returned.
     const uint64_t run = FRun;
@@ -254,6 +283,10 @@ void TMultipartHttpDownloader::StartMulti() {
 
     if (std::all_of(FClients.begin(), FClients.end(), [](const auto& c) { return c->Done(); }))
       return Completion(200, "Check the last time download finished");
+    if (!RoomForTheRest()) {
+      for (auto& client : FClients) client->SetDone(true);
+      return ReportOnce(StatusNoSpace, kNoSpace);
+    }
     for (auto& client : FClients)
       if (!client->Done()) client->Http().Get();
     FBeginTime = FLoop->NowMs();
@@ -264,6 +297,19 @@ void TMultipartHttpDownloader::StartMulti() {
     ReleaseClients();
     ReportOnce(httperrException, kFailed);
   }
+}
+
+bool TMultipartHttpDownloader::RoomForTheRest() {
+  // The announced size is checked against the target's drive before the first byte: a size
+  // that cannot fit would fill the disk and then fail in every range.
+  if (!FSizeKnown || FTargetFolder.empty()) return true;
+  int64_t free = 0;
+  if (!TPlatform::Current().Drives().FreeSpace(FTargetFolder, free)) return true;
+  const int64_t missing = FContentLength - FTotalCount;
+  if (missing <= free) return true;
+  Display("the target needs " + std::to_string(missing) + " more bytes, its drive has " + std::to_string(free),
+          ENOSPC);
+  return false;
 }
 
 void TMultipartHttpDownloader::ClampToTarget(TMyHttpCli& client) {
@@ -282,11 +328,22 @@ void TMultipartHttpDownloader::RangeHeaders(TMyHttpCli& client) {
   client.SetBodyOffset(client.NextOffset());
   client.SetAnswerEnd(INT64_MAX);
   if (FAbortFlag || FPauseFlag) return;
+  if ((head.StatusCode == 206 || head.StatusCode == 200) && !LengthValid(head))
+    return FailRun(httperrProtocol, kBadAnswer, true);
   if (head.StatusCode == 206) {
     int64_t first = 0, last = 0;
-    if (ParseContentRange(head.ContentRange, first, last)) {
+    if (!head.ContentRange.empty()) {
+      // An answer that starts elsewhere than asked would land at the wrong offsets, and asking
+      // again brings the same answer: the run ends as a transfer error.
+      const int64_t asked = std::max<int64_t>(0, client.Http().Settings().RangeBegin);
+      if (!ParseContentRange(head.ContentRange, first, last) || first != asked) {
+        Display("range " + std::to_string(client.Index()) + ": asked from " + std::to_string(asked) +
+                    ", answered \"" + head.ContentRange + "\"",
+                httperrProtocol);
+        return FailRun(httperrProtocol, kBadAnswer, true);
+      }
       client.SetBodyOffset(first);
-      client.SetAnswerEnd(last + 1);
+      client.SetAnswerEnd(last == INT64_MAX ? INT64_MAX : last + 1);
     }
   } else if (head.StatusCode == 200) {
     // The whole resource from its first byte: the server ignored the range.
@@ -294,7 +351,7 @@ void TMultipartHttpDownloader::RangeHeaders(TMyHttpCli& client) {
     client.SetBodyOffset(0);
     if (head.ContentLength >= 0) client.SetAnswerEnd(head.ContentLength);
   } else if (head.StatusCode == 416) {
-    FailRun(416, head.ReasonPhrase);
+    FailRun(416, head.ReasonPhrase, false);
   }
 }
 
@@ -343,7 +400,10 @@ bool TMultipartHttpDownloader::Flush(TMyHttpCli& client) {
   const bool written = FFileStream && FFileStream->WriteAt(client.NextOffset(), pending.data(), count) == count;
   pending.clear();
   if (!written) {
-    Display("range " + std::to_string(client.Index()) + ": write failed", FFileStream ? FFileStream->LastError() : 0);
+    const int error = FFileStream ? FFileStream->LastError() : 0;
+    Display("range " + std::to_string(client.Index()) + ": write failed", error);
+    // A target that cannot grow fails the same way in every range and on every retry.
+    if (IsNoSpace(error)) FailRun(StatusNoSpace, kNoSpace, true);
     return false;
   }
   const int64_t offset = client.NextOffset();
@@ -365,6 +425,9 @@ void TMultipartHttpDownloader::RangeDone(TMyHttpCli& client, int error) {
     client.SetEndedFull(false);
     if (error == httperrNone) error = httperrAborted;  // the bytes were not written: fetch them again
   }
+  // An answer that broke the protocol (a bad chunk size, a bad length) comes again when asked
+  // again: the run ends as a transfer error instead of restarting the range for ever.
+  if (error == httperrProtocol && !FAbortFlag && !FPauseFlag) FailRun(httperrProtocol, kBadAnswer, true);
   bool done = client.Complete() || FAbortFlag || FPauseFlag || FFailStatus != 0;
   if (error == httperrNone && client.OpenEnded() && (status == 200 || status == 206)) done = true;
   client.SetDone(done);
@@ -401,15 +464,20 @@ void TMultipartHttpDownloader::RestartRange(TMyHttpCli* client) {
   client->Http().Get();
 }
 
-void TMultipartHttpDownloader::FailRun(int status, const std::string& text) {
-  // The server refuses a range it announced: the stored state cannot be continued, and the
-  // other ranges are stopped so that the run reports once.
+void TMultipartHttpDownloader::FailRun(int status, const std::string& text, bool keepState) {
+  // An answer that asking again cannot mend ends the run; the other ranges are stopped so that
+  // the run reports once. A refused range (416) means the stored state cannot be continued; for
+  // the others the bytes written so far stay good and the state is saved for the next run.
   if (FFailStatus) return;
+  FlushAll();
   FFailStatus = status;
   FFailText = text;
   StopTimer();
-  Display("range refused with " + std::to_string(status) + ": the run ends", status);
-  DeleteStateFile();
+  Display("the run ends with " + std::to_string(status) + " (" + text + ")", status);
+  if (keepState)
+    SaveState(true);
+  else
+    DeleteStateFile();
   for (auto& client : FClients) client->Http().Abort();
 }
 
@@ -523,6 +591,9 @@ void TMultipartHttpDownloader::Abort() {
     Display(std::string("abort: ") + e.what());
     save = false;
   }
+  // A run that ended on a failed answer has already saved or dropped its state: a later abort
+  // (the owner's retry replaces this engine) must not write it again.
+  if (FFailStatus) save = false;
   int64_t sum = 0;
   for (const auto& client : FClients) sum += client->DataCount();
   if (!FProbing && sum != FTotalCount)
@@ -602,12 +673,14 @@ bool TMultipartHttpDownloader::ReadStateFile(TDownloadState& state) const {
   return true;
 }
 
-void TMultipartHttpDownloader::SaveState(bool syncTarget) {
+void TMultipartHttpDownloader::SaveState(bool durable) {
   if (FNoStateFile || FStateFileName.empty()) return;
   // Only a layout of known size can be continued; the probe alone has none.
   if (FProbing || !FSizeKnown || FContentLength <= 0 || FClients.empty()) return;
-  // When the run stops, the bytes reach the disk before the claim does.
-  if (syncTarget && FFileStream && !FFileStream->Sync()) {
+  // When the run stops, the bytes reach the disk before the claim does. The saves at the ticks
+  // only guard against a killed process, which the page cache outlives: they sync nothing,
+  // and a state file that a power loss left empty or damaged reads as no state.
+  if (durable && FFileStream && !FFileStream->Sync()) {
     Display("target could not be synced: state not saved", FFileStream->LastError());
     return;
   }
@@ -635,12 +708,12 @@ void TMultipartHttpDownloader::SaveState(bool syncTarget) {
     TSafeIniFile ini;
     ini.LoadFromFile(FStateFileName);
     state.Write(ini);
-    ini.SaveToFile(FStateFileName);
+    ini.SaveToFile(FStateFileName, durable);
     if (ini.LastError() != 0) throw std::runtime_error("error " + std::to_string(ini.LastError()));
   } catch (const std::exception& e) {
-    // A state that could not be written whole is not left behind to be resumed.
-    Display(std::string("state file not written (") + e.what() + "): deleted");
-    DeleteStateFile();
+    // The file is replaced as a whole, so a failed save leaves the previous state, whose
+    // counts were all written before it was saved: it stays (a full disk would fail here).
+    Display(std::string("state file not written (") + e.what() + ")");
   }
 }
 

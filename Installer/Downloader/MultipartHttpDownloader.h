@@ -21,7 +21,7 @@ struct TDownloadState;
 // otherwise the probe's error or status. Everything runs on the event loop's thread.
 //
 // Beyond the bare protocol it guards the target: a range never writes outside the bytes it
-// owns (an answer that starts earlier is skipped into place, bytes past the range are dropped),
+// owns (an answer must start where it was asked to, bytes past the range are dropped),
 // a byte counts only once its write has returned, a state file is trusted only where it matches
 // the range layout, and 200 is never reported for a target of the wrong size.
 class TMultipartHttpDownloader {
@@ -29,6 +29,9 @@ public:
   // Status of OnRequestDone when every range reported complete but the target is not
   // ContentLength bytes long (it was changed behind the engine's back).
   static constexpr int StatusWrongSize = 2001;
+  // Status of OnRequestDone when the target cannot take the resource: its drive has less room
+  // than the bytes still to come, or a write failed with ENOSPC or EFBIG.
+  static constexpr int StatusNoSpace = 2002;
   // Bytes of a range collected before one write of the target.
   static constexpr int64_t kWriteBlock = 512 * 1024;
 
@@ -88,6 +91,9 @@ public:
   void SetConfigMD5(const std::string& v) { FConfigMD5 = v; }
   int64_t DefaultContentLength() const { return FDefaultContentLength; }
   void SetDefaultContentLength(int64_t v) { FDefaultContentLength = v; }
+  // The target's folder: its drive's free space is checked before the first byte (empty: no check).
+  const std::string& TargetFolder() const { return FTargetFolder; }
+  void SetTargetFolder(const std::string& folder) { FTargetFolder = folder; }
   const std::string& CaFile() const { return FConfig.CaFile; }  // an extra CA bundle (tests)
   void SetCaFile(const std::string& v) { FConfig.CaFile = v; }
   // Where the clients come from (tests hand in scripted ones); the platform's by default.
@@ -138,7 +144,8 @@ private:
   void FlushAll();
   void RangeDone(TMyHttpCli& client, int error);
   void RestartRange(TMyHttpCli* client);
-  void FailRun(int status, const std::string& text);
+  void FailRun(int status, const std::string& text, bool keepState);
+  bool RoomForTheRest();
   void Completion(int status, const std::string& text);
   void ReportOnce(int status, const std::string& text);
   bool TargetHasRightSize();
@@ -149,7 +156,8 @@ private:
 
   bool StateFileExists() const;
   bool ReadStateFile(TDownloadState& state) const;
-  void SaveState(bool syncTarget = true);
+  // durable: the target and the state file reach the disk (pause, abort, the end of a run).
+  void SaveState(bool durable = true);
   void DeleteStateFile();
   void Display(const std::string& text, int code = 0);
   void ShowStats();
@@ -169,6 +177,7 @@ private:
   bool FNoStateFile{false};
   std::string FConfigMD5;
   int64_t FDefaultContentLength{0};
+  std::string FTargetFolder;
 
   std::vector<std::unique_ptr<TMyHttpCli>> FClients;
   bool FProbing{false};      // the only client is the probe; there is no range layout yet

@@ -87,6 +87,9 @@ void TSetupRunner::OnDownloadFinished(bool success, int code, const std::string&
   const bool install = MayInstall(success, code, package && !package->FMD5.empty(), size,
                                   package ? package->GetContentLength() : 0, IsExecutableImage(file));
   if (install) {
+    // The package is final from here on: a cancel before the setup starts (RunSetup pumps the
+    // loop first) would pause and resume a finished download, which starts it again.
+    DisableCancel();
     RunSetup();
     return;
   }
@@ -108,6 +111,11 @@ std::string TSetupRunner::SetupCommandLine() const {
   return line;
 }
 
+void TSetupRunner::DisableCancel() {
+  FForm.Ctl<TControl>("btnClose").SetEnabled(false);
+  FForm.Ctl<TControl>("lbl_DownloadpgCancel").SetEnabled(false);
+}
+
 void TSetupRunner::RunSetup() {
   FForm.ProcessMessages();
   TRdProgressBar& bar = Bar();
@@ -125,8 +133,7 @@ void TSetupRunner::RunSetup() {
     FForm.FPackageDownloader->FOnProgress = nullptr;
     FForm.FPackageDownloader->FOnFinished = nullptr;
   }
-  FForm.Ctl<TControl>("btnClose").SetEnabled(false);
-  FForm.Ctl<TControl>("lbl_DownloadpgCancel").SetEnabled(false);
+  DisableCancel();
   FForm.Ctl<TCCTrayIcon>("Tray").SetHint("");
   FForm.Ctl<TControl>("Label_DownloadTotalSize_DP").Hide();
   FForm.Ctl<TControl>("Label_DownloadSize_DP").Hide();

@@ -24,6 +24,8 @@ class TSetupRunner {
   void OnDownloadProgress(int64_t elapsedMs, double speed, double percent, int64_t received);
   void OnDownloadFinished(bool success, int code, const std::string& fileName);
   void RunSetup();
+  // Disables "Cancel" and the title-bar close button: the run can no longer be cancelled.
+  void DisableCancel();
   // The setup's parameters, built from FInstallPath and the three option boxes.
   std::string SetupCommandLine() const;
   void Timer_InstallProgressTimer();

@@ -294,6 +294,8 @@ void TfrmQVBDownloader::FormClose() {
 }
 
 void TfrmQVBDownloader::CancelDownload() {
+  // Disabled once the download has succeeded: the setup is about to run.
+  if (!Ctl<TControl>("lbl_DownloadpgCancel").Enabled()) return;
   const std::string question =
       GetLangMsg("M_AreSure", "Are you sure to cancel the installation of Quenvo VPN Browser?");
   bool confirmed = false;

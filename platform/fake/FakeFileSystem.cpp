@@ -237,6 +237,10 @@ void TFakeFileSystem::SetRawAttributes(const std::string& path, uint32_t attribu
   if (TNode* node = Find(path)) node->Attributes = attributes;
 }
 
+void TFakeFileSystem::DenyWrites(const std::string& path) {
+  if (TNode* node = Find(path)) node->WritesDenied = true;
+}
+
 void TFakeFileSystem::HoldLockElsewhere(const std::string& lockPath) { FHeldLocks->insert(UpperCase(FullPath(lockPath))); }
 
 // ---- queries --------------------------------------------------------------------------------
@@ -336,11 +340,12 @@ int TFakeFileSystem::ReadAll(const std::string& path, std::string& bytes) const 
   const TNode* node = Find(path);
   if (!node) return ENOENT;
   if (node->Folder) return EISDIR;
+  if (int64_t(node->Data->size()) > MaxReadAll) return EFBIG;
   bytes = *node->Data;
   return 0;
 }
 
-int TFakeFileSystem::WriteAtomic(const std::string& path, const std::string& bytes) {
+int TFakeFileSystem::WriteAtomic(const std::string& path, const std::string& bytes, bool) {
   TNode* node = nullptr;
   if (const int error = CreateFile(path, node)) return error;
   // A new buffer, as a rename would give: files opened before keep the old content.
@@ -413,6 +418,7 @@ std::unique_ptr<TFile> TFakeFileSystem::Open(const std::string& path, TOpenMode 
     return nullptr;
   };
   TNode* node = Find(path);
+  if (mode != TOpenMode::Read && node && node->WritesDenied) return fail(EACCES);
   if (mode == TOpenMode::Read || mode == TOpenMode::ReadWrite) {
     if (!node) return fail(ENOENT);
     if (node->Folder) return fail(EISDIR);

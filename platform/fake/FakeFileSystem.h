@@ -25,6 +25,9 @@ public:
   void AddFile(const std::string& path, const std::string& bytes, uint32_t attributes = faArchive);
   // Stores attributes exactly as given (SetAttributes keeps a folder's directory bit).
   void SetRawAttributes(const std::string& path, uint32_t attributes);
+  // A file that another process holds open without sharing writes (a running program):
+  // opening it for writing fails with EACCES, reading still works.
+  void DenyWrites(const std::string& path);
   // Locks held by "another process": TryLockExclusive of that path fails.
   void HoldLockElsewhere(const std::string& lockPath);
 
@@ -40,7 +43,7 @@ public:
   int RemoveFolder(const std::string& path) override;
 
   int ReadAll(const std::string& path, std::string& bytes) const override;
-  int WriteAtomic(const std::string& path, const std::string& bytes) override;
+  int WriteAtomic(const std::string& path, const std::string& bytes, bool durable = true) override;
   int Append(const std::string& path, const std::string& bytes) override;
   int DeleteFile(const std::string& path) override;
   int RenameFile(const std::string& from, const std::string& to) override;
@@ -62,6 +65,7 @@ private:
     std::string Name;
     bool Folder{false};
     uint32_t Attributes{0};
+    bool WritesDenied{false};
     std::shared_ptr<std::string> Data;
     std::map<std::string, std::unique_ptr<TNode>> Children;  // by upper-case name
   };

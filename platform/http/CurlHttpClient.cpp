@@ -1,6 +1,7 @@
 #include "platform/http/CurlHttpClient.h"
 
 #include <charconv>
+#include <cstring>
 
 #include "platform/EventLoop.h"
 #include "platform/TextCodec.h"
@@ -15,6 +16,9 @@ long AuthMask(THttpAuthType type) {
     case httpAuthBasic: return long(CURLAUTH_BASIC);
     case httpAuthNtlm: return long(CURLAUTH_NTLM);
     case httpAuthDigest: return long(CURLAUTH_DIGEST);
+    // libcurl picks among the schemes it was built with, so nothing here needs NTLM.
+    case httpAuthAny: return long(CURLAUTH_ANY);
+    case httpAuthNegotiate: return long(CURLAUTH_NEGOTIATE);
     default: return 0;
   }
 }
@@ -46,6 +50,13 @@ std::string ResolveUrl(const char* base, const std::string& location) {
   }
   curl_url_cleanup(url);
   return result;
+}
+
+// Failures that the same request meets again: the answer itself breaks the protocol (an
+// invalid or negative Content-Length, a bad head, a chunk size that is not one).
+bool IsProtocolError(CURLcode result, const char* text) {
+  if (result == CURLE_WEIRD_SERVER_REPLY || result == CURLE_BAD_CONTENT_ENCODING) return true;
+  return result == CURLE_RECV_ERROR && std::strstr(text, "chunked-encoding") != nullptr;
 }
 
 void FillDerived(THttpResponse& head) {
@@ -185,7 +196,13 @@ bool TCurlHttpClient::Configure() {
   if (s.ProxyAuth != httpAuthNone && !(s.ProxyUsername.empty() && s.ProxyPassword.empty())) {
     set(CURLOPT_PROXYUSERNAME, s.ProxyUsername.c_str());
     set(CURLOPT_PROXYPASSWORD, s.ProxyPassword.c_str());
-    set(CURLOPT_PROXYAUTH, AuthMask(s.ProxyAuth));
+    // A mask of schemes this libcurl lacks is refused; the request then goes without them.
+    curl_easy_setopt(FEasy, CURLOPT_PROXYAUTH, AuthMask(s.ProxyAuth));
+    FProxyAuthSent = s.ProxyAuth;
+  } else if (s.ProxyAuth == httpAuthNegotiate && !s.Proxy.empty()) {
+    // No credentials: the empty user name makes libcurl use the Kerberos ticket (GSS-API).
+    set(CURLOPT_PROXYUSERPWD, ":");
+    curl_easy_setopt(FEasy, CURLOPT_PROXYAUTH, AuthMask(s.ProxyAuth));
     FProxyAuthSent = s.ProxyAuth;
   }
   if (s.ServerAuth != httpAuthNone && !(s.Username.empty() && s.Password.empty())) {
@@ -333,8 +350,8 @@ void TCurlHttpClient::TransferDone(CURLcode result) {
   else if (FFailed)
     error = httperrException;
   else if (result != CURLE_OK)
-    error = int(result);
-  if (error > httperrNone && error < httperrAborted)
+    error = IsProtocolError(result, FErrorBuffer) ? httperrProtocol : int(result);
+  if ((error > httperrNone && error < httperrAborted) || error == httperrProtocol)
     FErrorText = FErrorBuffer[0] ? std::string(FErrorBuffer) : std::string(curl_easy_strerror(result));
   Finish(error);
 }

@@ -174,8 +174,19 @@ int TLinuxFileSystem::ReadAll(const std::string& path, std::string& bytes) const
   bytes.clear();
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno;
+  struct stat st{};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > MaxReadAll) {
+    ::close(fd);
+    return EFBIG;
+  }
   char buffer[65536];
   for (;;) {
+    // Counted while reading too: a device or a growing file has no size to trust.
+    if (int64_t(bytes.size()) > MaxReadAll) {
+      ::close(fd);
+      bytes.clear();
+      return EFBIG;
+    }
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -190,12 +201,34 @@ int TLinuxFileSystem::ReadAll(const std::string& path, std::string& bytes) const
   return 0;
 }
 
-// Writes a temporary file beside path, syncs it, gives it the old file's mode, owner and
-// attributes, renames it over path and syncs the folder: a crash leaves the old content or
-// the new, never a mix, and a replaced file keeps its permissions.
+// The file that writing path replaces: path itself, or the end of its chain of symbolic links
+// (a relative link is taken from the link's folder). ELOOP for a chain without end.
+int FollowLinks(const std::string& path, std::string& target) {
+  target = path;
+  for (int depth = 0; depth < 40; ++depth) {
+    struct stat st{};
+    if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return 0;
+    std::string link(size_t(PATH_MAX), '\0');
+    const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
+    if (n < 0) return errno;
+    link.resize(size_t(n));
+    target = link.front() == '/' ? link : FolderOf(target) + "/" + link;
+  }
+  return ELOOP;
+}
+
+// Writes a temporary file beside path, gives it the old file's mode, owner and attributes,
+// renames it over path and (durable) syncs both: a crash leaves the old content or the new,
+// never a mix, and a replaced file keeps its permissions. A link is replaced at its target, so
+// the link stays; a device or a FIFO is never replaced by a regular file.
 template <class TWriter>
-int TLinuxFileSystem::Replace(const std::string& path, TWriter&& writeTo) {
-  if (path.empty()) return ENOENT;
+int TLinuxFileSystem::Replace(const std::string& linkPath, bool durable, TWriter&& writeTo) {
+  if (linkPath.empty()) return ENOENT;
+  std::string path;
+  if (const int error = FollowLinks(linkPath, path)) return error;
+  struct stat existing{};
+  if (::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
+    return S_ISDIR(existing.st_mode) ? EISDIR : EINVAL;
   if (const int refused = RefuseReadOnly(path)) return refused;
   std::string temp = path + ".tmp.XXXXXX";
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
@@ -212,7 +245,7 @@ int TLinuxFileSystem::Replace(const std::string& path, TWriter&& writeTo) {
     } else {
       (void)::fchmod(fd, 0666 & ~CurrentUmask());
     }
-    if (::fsync(fd) != 0) error = ErrorOr(EIO);
+    if (durable && ::fsync(fd) != 0) error = ErrorOr(EIO);
   }
   if (::close(fd) != 0 && !error) error = ErrorOr(EIO);
   if (!error && ::rename(temp.c_str(), path.c_str()) != 0) error = errno;
@@ -221,6 +254,7 @@ int TLinuxFileSystem::Replace(const std::string& path, TWriter&& writeTo) {
     return error;
   }
   if (!replacing) Adopt(path);
+  if (!durable) return 0;
   const int dirFd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd >= 0) {
     (void)::fsync(dirFd);
@@ -229,14 +263,14 @@ int TLinuxFileSystem::Replace(const std::string& path, TWriter&& writeTo) {
   return 0;
 }
 
-int TLinuxFileSystem::WriteAtomic(const std::string& path, const std::string& bytes) {
-  return Replace(path, [&](int fd) { return WriteAllFd(fd, bytes.data(), bytes.size()); });
+int TLinuxFileSystem::WriteAtomic(const std::string& path, const std::string& bytes, bool durable) {
+  return Replace(path, durable, [&](int fd) { return WriteAllFd(fd, bytes.data(), bytes.size()); });
 }
 
 int TLinuxFileSystem::CopyFile(const std::string& from, const std::string& to) {
   const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return errno;
-  const int error = Replace(to, [&](int out) {
+  const int error = Replace(to, true, [&](int out) {
     char buffer[1 << 16];
     for (;;) {
       const ssize_t n = ::read(in, buffer, sizeof buffer);

@@ -23,7 +23,7 @@ public:
   int RemoveFolder(const std::string& path) override;
 
   int ReadAll(const std::string& path, std::string& bytes) const override;
-  int WriteAtomic(const std::string& path, const std::string& bytes) override;
+  int WriteAtomic(const std::string& path, const std::string& bytes, bool durable = true) override;
   int Append(const std::string& path, const std::string& bytes) override;
   int DeleteFile(const std::string& path) override;
   int RenameFile(const std::string& from, const std::string& to) override;
@@ -45,7 +45,7 @@ public:
 private:
   void Adopt(const std::string& path) const;
   template <class TWriter>
-  int Replace(const std::string& path, TWriter&& writeTo);
+  int Replace(const std::string& path, bool durable, TWriter&& writeTo);
   std::unique_ptr<TFileLock> Lock(const std::string& lockPath, bool wait, int* error);
 
   bool FHasUserOwner{false};

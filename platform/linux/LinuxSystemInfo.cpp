@@ -80,7 +80,7 @@ bool TLinuxSystemInfo::Is64BitSystem() const {
   return machine.find("64") != std::string::npos || machine == "s390x";
 }
 
-std::string TLinuxSystemInfo::ProxyHostPort(const std::string& url) {
+std::string TLinuxSystemInfo::ProxyEntry(const std::string& url) {
   std::string rest = Trim(url);
   std::string scheme;
   const size_t schemeEnd = rest.find("://");
@@ -90,20 +90,26 @@ std::string TLinuxSystemInfo::ProxyHostPort(const std::string& url) {
   }
   rest = rest.substr(0, rest.find_first_of("/?#"));
   const size_t at = rest.rfind('@');
-  if (at != std::string::npos) rest = rest.substr(at + 1);
+  std::string credentials;
+  if (at != std::string::npos) {
+    for (char c : rest.substr(0, at)) credentials += c == ';' ? std::string("%3B") : std::string(1, c);
+    credentials += '@';
+    rest = rest.substr(at + 1);
+  }
   if (rest.empty()) return std::string();
   // The port follows the last ':' outside an IPv6 literal "[::1]:3128".
   const size_t bracket = rest.rfind(']');
   const size_t colon = rest.rfind(':');
   const bool hasPort = colon != std::string::npos && (bracket == std::string::npos || colon > bracket);
-  if (hasPort) return colon + 1 < rest.size() ? rest : rest.substr(0, colon) + (scheme == "https" ? ":443" : ":80");
-  return rest + (scheme == "https" ? ":443" : scheme.rfind("socks", 0) == 0 ? ":1080" : ":80");
+  if (hasPort)
+    return credentials + (colon + 1 < rest.size() ? rest : rest.substr(0, colon) + (scheme == "https" ? ":443" : ":80"));
+  return credentials + rest + (scheme == "https" ? ":443" : scheme.rfind("socks", 0) == 0 ? ":1080" : ":80");
 }
 
 std::string TLinuxSystemInfo::SystemProxyList() const {
   std::string list;
-  const std::string http = ProxyHostPort(EnvAnyCase(FEnv, "http_proxy"));
-  const std::string https = ProxyHostPort(EnvAnyCase(FEnv, "https_proxy"));
+  const std::string http = ProxyEntry(EnvAnyCase(FEnv, "http_proxy"));
+  const std::string https = ProxyEntry(EnvAnyCase(FEnv, "https_proxy"));
   if (!http.empty()) list = "Http=" + http;
   if (!https.empty()) list += (list.empty() ? "" : ";") + std::string("Https=") + https;
   return list;

@@ -30,8 +30,10 @@ public:
   static constexpr unsigned char kAppId[16] = {0x14, 0x48, 0x03, 0x5d, 0x2a, 0xab, 0x47, 0x49,
                                                0x82, 0x5e, 0x21, 0x26, 0x95, 0xaf, 0x6e, 0x55};
 
-  // "http://user:pw@host:3128/" -> "host:3128"; the scheme's port when the URL has none.
-  static std::string ProxyHostPort(const std::string& url);
+  // "http://user:pw@host:3128/" -> "user:pw@host:3128" (the credentials stay percent-encoded,
+  // a bare ';' becomes %3B so that the list keeps its form); the scheme's port when the URL
+  // has none.
+  static std::string ProxyEntry(const std::string& url);
   // The Exec command of a desktop entry text, field codes removed; empty when it has none.
   static std::string DesktopEntryCommand(const std::string& text);
 

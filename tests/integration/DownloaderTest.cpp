@@ -186,6 +186,27 @@ TEST_F(DownloaderServerTest, NetworkFailureAtZeroTriesTheSystemProxyOnTheFifthAt
   EXPECT_EQ(Probes(proxy.RangesOf("/files/pkg.bin")), 1);
 }
 
+// The proxy of http_proxy demands Basic credentials: those of the URL, percent-decoded, are
+// given whichever scheme it asks for.
+TEST_F(DownloaderServerTest, SystemProxyDemandingBasicGetsTheCredentialsOfHttpProxy) {
+  TFaultServer proxy(Files.Path(), nullptr, "qvb user:p@ss:w;rd");
+  ASSERT_TRUE(proxy.Started());
+  TProxyEnv env("http://qvb%20user:p%40ss%3Aw%3Brd@127.0.0.1:" + std::to_string(proxy.HttpPort()));
+  auto downloader = Make();
+  downloader->FCheckMD5 = true;
+  downloader->FMD5 = Md5;
+  Run(*downloader, "http://127.0.0.1:" + std::to_string(FreePort()) + "/files/pkg.bin");
+  EXPECT_EQ(Reports, (std::vector<TReport>{{true, 0}}));
+  EXPECT_EQ(FileMd5(Target), Md5);
+  int withCredentials = 0;
+  for (const auto& request : proxy.Requests()) {
+    if (request.Path != "/files/pkg.bin" || request.ProxyAuth.empty()) continue;
+    ++withCredentials;
+    EXPECT_EQ(request.ProxyAuth, "Basic cXZiIHVzZXI6cEBzczp3O3Jk");  // "qvb user:p@ss:w;rd"
+  }
+  EXPECT_GE(withCredentials, 5);  // the probe and the four ranges
+}
+
 TEST_F(DownloaderServerTest, NetworkFailureAfterHalfEndsWithCode2WithoutTheProxy) {
   TFaultServer proxy(Files.Path());
   ASSERT_TRUE(proxy.Started());

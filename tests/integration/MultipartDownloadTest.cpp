@@ -352,4 +352,19 @@ TEST_F(MultipartDownloadTest, RefusalsEndTheRunOnce) {
   }
 }
 
+// Answers that break the protocol (found by libcurl or by the engine) end the run as a
+// transfer error: no range is asked for again, as it would be after a dropped connection.
+TEST_F(MultipartDownloadTest, AnswersThatBreakTheProtocolEndTheRunWithoutRestarts) {
+  for (const char* fault : {"shifted-range", "negative-length", "bad-chunk"}) {
+    SCOPED_TRACE(fault);
+    std::remove(StatePath.c_str());
+    NewEngine();
+    const std::string path = std::string("/files/big.bin?") + fault;
+    Fetch(Shared->Fixture->Url(path));
+    EXPECT_EQ(Done, (TDone{{httperrProtocol, "Invalid answer"}}));
+    Loop.PumpFor(1000);  // a restart would come within 200 ms
+    EXPECT_LE(FixtureRanges(path).size(), 4u);
+  }
+}
+
 }  // namespace

@@ -14,70 +14,15 @@
 #include "platform/EventLoop.h"
 #include "platform/FileSystem.h"
 #include "platform/Platform.h"
+#include "platform/fake/FakeFileSystem.h"
 #include "platform/fake/FakePlatformScope.h"
 #include "platform/fake/FakeSystemInfo.h"
+#include "tests/unit/ScriptedHttpClient.h"
 #include "tests/unit/TempFolderTest.h"
 
 namespace {
 
-// ---- fixtures: scripted clients and a scripted server
-
-class TScriptedClient;
-struct TNet {
-  std::vector<TScriptedClient*> Live;  // in creation order
-  std::vector<THttpSettings> Gets;     // the settings of every request sent
-};
-
-class TScriptedClient : public THttpClient {
-public:
-  TScriptedClient(TEventLoop* loop, TNet& net) : THttpClient(loop), FNet(net) { net.Live.push_back(this); }
-  ~TScriptedClient() override {
-    *FAlive = false;
-    FNet.Live.erase(std::find(FNet.Live.begin(), FNet.Live.end(), this));
-  }
-  void Get() override {
-    Running = true;
-    FResponse = {};
-    FNet.Gets.push_back(FSettings);
-  }
-  void Post(const std::string&, const std::string&) override {}
-  void Abort() override {
-    if (!Running) return;
-    Running = false;
-    std::weak_ptr<bool> alive = FAlive;
-    FLoop->Post([this, alive] {
-      if (!alive.expired() && OnRequestDone) OnRequestDone(*this, httperrAborted);
-    });
-  }
-  bool Busy() const override { return Running; }
-
-  void Head(int status, int64_t length, const std::string& contentRange = "") {
-    FResponse.StatusCode = status;
-    FResponse.ReasonPhrase = status == 200 ? "OK" : status == 206 ? "Partial Content" : "Error";
-    FResponse.ContentLength = length;
-    FResponse.AcceptRanges = "bytes";
-    FResponse.ContentRange = contentRange;
-    FResponse.Location = FSettings.URL;
-    if (OnHeaderEnd) OnHeaderEnd(*this);
-  }
-  void Body(const std::string& bytes) {
-    for (size_t at = 0; at < bytes.size() && Running; at += 4096) {
-      const std::string part = bytes.substr(at, 4096);
-      if (OnDocumentData) OnDocumentData(*this, part.data(), part.size());
-    }
-  }
-  void Finish(int error) {
-    if (!Running) return;
-    Running = false;
-    if (OnRequestDone) OnRequestDone(*this, error);
-  }
-
-  bool Running{false};
-
-private:
-  TNet& FNet;
-  std::shared_ptr<bool> FAlive{std::make_shared<bool>(true)};
-};
+// ---- fixtures: a scripted server
 
 // How the scripted server answers.
 enum class TServe {
@@ -86,6 +31,7 @@ enum class TServe {
   Refuse,         // every request fails at once (connection refused)
   HalfThen416,    // ranges get half of their bytes and fail; once continued, 416
   Stall,          // the probe is answered, the ranges never send a byte
+  Huge,           // the probe announces 10^15 bytes
 };
 
 std::string Resource(int64_t size, int seed = 1) {
@@ -158,7 +104,7 @@ protected:
       return true;
     }
     if (s.RangeBegin < 0) {
-      client.Head(200, size);  // the probe
+      client.Head(200, mode == TServe::Huge ? int64_t(1000000000000000) : size);  // the probe
       return true;
     }
     if (mode == TServe::Stall) return false;
@@ -299,11 +245,18 @@ TEST_F(DownloaderTest, TransferFailuresSpendTheBudgetThenTryTheSystemProxyOnce) 
     TServe Mode;
     int Attempts;
     bool LastThroughProxy;
+    THttpAuthType Auth;  // of the proxy attempt
+    const char* User;
+    const char* Password;
   };
   const TCase cases[] = {
-      {"at 0 %, no system proxy", nullptr, TServe::Refuse, 4, false},
-      {"at 0 %, a system proxy", "http://p1:3128", TServe::Refuse, 5, true},
-      {"after 50 %, a system proxy", "http://p1:3128", TServe::HalfThen416, 4, false},
+      {"at 0 %, no system proxy", nullptr, TServe::Refuse, 4, false, httpAuthNone, "", ""},
+      // Without credentials the login's Kerberos ticket (Negotiate, empty user name).
+      {"at 0 %, a system proxy", "http://p1:3128", TServe::Refuse, 5, true, httpAuthNegotiate, "", ""},
+      // With credentials whatever scheme the proxy asks for.
+      {"at 0 %, a system proxy with credentials", "http://us%40er:p%3Bw@p1:3128", TServe::Refuse, 5, true,
+       httpAuthAny, "us@er", "p;w"},
+      {"after 50 %, a system proxy", "http://p1:3128", TServe::HalfThen416, 4, false, httpAuthNone, "", ""},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -326,7 +279,9 @@ TEST_F(DownloaderTest, TransferFailuresSpendTheBudgetThenTryTheSystemProxyOnce) 
     EXPECT_EQ(last.Proxy, c.LastThroughProxy ? "p1" : "");
     if (c.LastThroughProxy) {
       EXPECT_EQ(last.ProxyPort, "3128");
-      EXPECT_EQ(last.ProxyAuth, httpAuthNtlm);
+      EXPECT_EQ(last.ProxyAuth, c.Auth);
+      EXPECT_EQ(last.ProxyUsername, c.User);
+      EXPECT_EQ(last.ProxyPassword, c.Password);
       EXPECT_EQ(Net.Gets[Net.Gets.size() - 2].Proxy, "");
     }
     // The proxy is set for a later Start either way.
@@ -349,6 +304,87 @@ TEST_F(DownloaderTest, StallsRestartThreeTimesFromTheSavedStateThenCode1) {
     if (s.RangeBegin == 2500) ++continued;
   EXPECT_EQ(continued, 3);
   EXPECT_TRUE(Exists(Target + ".dat"));
+}
+
+TEST_F(DownloaderTest, RefusedRangeStartsTheDownloadAfresh) {
+  Downloader->FCheckMD5 = true;
+  Downloader->FMD5 = Md5Of(Data);
+  Downloader->Start(Target, "http://dl.test/QVBSetup.exe");
+  // Every range gets half of its bytes and fails; continued, it is refused with 416. Served
+  // round by round until the next attempt's probe goes out.
+  for (int round = 0; round < 20 && Probes() < 2; ++round) Serve(TServe::HalfThen416, 1);
+  ASSERT_EQ(Probes(), 2);
+  const size_t secondAttempt = Net.Gets.size() - 1;
+  Serve(TServe::Ok);
+  EXPECT_EQ(Finished, (TReports{{true, 0}}));
+  EXPECT_EQ(Downloader->FReDownCount, 1);
+  // The refused offsets are not asked again: every range starts at its first byte.
+  std::vector<int64_t> begins;
+  for (size_t i = secondAttempt; i < Net.Gets.size(); ++i)
+    if (Net.Gets[i].RangeBegin >= 0) begins.push_back(Net.Gets[i].RangeBegin);
+  EXPECT_EQ(begins, (std::vector<int64_t>{0, 10001, 20002, 30003}));
+  EXPECT_TRUE(TargetBytes() == Data);
+}
+
+TEST_F(DownloaderTest, TargetThatCannotGrowEndsAtOnceWithCode5) {
+  // 10^15 bytes cannot fit on the drive of the target: no range is asked for, no retry made.
+  Downloader->Start(Target, "http://dl.test/QVBSetup.exe");
+  Serve(TServe::Huge);
+  EXPECT_EQ(Finished, (TReports{{false, 5}}));
+  EXPECT_EQ(Probes(), 1);
+  EXPECT_EQ(Net.Gets.size(), 1u);
+  EXPECT_EQ(Downloader->FReDownCount, 0);
+}
+
+TEST_F(DownloaderTest, FinishedDownloaderIgnoresPauseAndResume) {
+  Downloader->FCheckMD5 = true;
+  Downloader->FMD5 = Md5Of(Data);
+  Downloader->Start(Target, "http://dl.test/QVBSetup.exe");
+  Serve(TServe::Ok);
+  ASSERT_EQ(Finished, (TReports{{true, 0}}));
+  const size_t requests = Net.Gets.size();
+  // As a cancel question answered "No" would do between the finish and the setup's start.
+  Downloader->Pause();
+  Downloader->Resume();
+  Serve(TServe::Ok, 5);
+  Loop.PumpFor(2000);
+  Settle();
+  EXPECT_EQ(Finished, (TReports{{true, 0}}));
+  EXPECT_EQ(Net.Gets.size(), requests);
+  EXPECT_TRUE(TargetBytes() == Data);
+}
+
+// A package from an earlier run that cannot be opened for writing (the setup runs it) is
+// compared by MD5, letters in either case, instead of being downloaded again.
+TEST(DownloaderResumeTest, TargetThatCannotBeOpenedIsCheckedByMD5IgnoringCase) {
+  const std::string data = Resource(5000, 3);
+  std::string upper = Md5Of(data);
+  std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
+  struct TCase {
+    std::string MD5;
+    TReports Expected;
+  };
+  for (const TCase& c : {TCase{upper, {{true, 0}}}, TCase{std::string(32, 'A'), {{false, 5}}}}) {
+    SCOPED_TRACE(c.MD5);
+    TFakePlatformScope fake;
+    fake->FakeFiles().AddFile("C:\\pkg\\QVBSetup.exe", data);
+    fake->FakeFiles().AddFile("C:\\pkg\\QVBSetup.exe.dat", "[GLOBAL]\r\nContentLength=5000\r\n");
+    fake->FakeFiles().DenyWrites("C:\\pkg\\QVBSetup.exe");
+    TManualClock clock;
+    TEventLoop loop{&clock};
+    TNet net;
+    TDownloader downloader(&loop);
+    downloader.FClientFactory = [&] { return std::make_unique<TScriptedClient>(&loop, net); };
+    TReports finished;
+    downloader.FOnFinished = [&](bool success, int code, const std::string&) { finished.emplace_back(success, code); };
+    downloader.FCheckMD5 = true;
+    downloader.FMD5 = c.MD5;
+    downloader.Start("C:\\pkg\\QVBSetup.exe", "http://dl.test/QVBSetup.exe");
+    while (loop.ProcessPendingMessages()) {
+    }
+    EXPECT_EQ(finished, c.Expected);
+    EXPECT_TRUE(net.Gets.empty());
+  }
 }
 
 // ---- start, the target and the state file
@@ -461,6 +497,7 @@ TEST(DownloaderProxyTest, SystemProxyList) {
     std::string List;
     bool Found;
     std::string Host, Port;
+    std::string User, Password;
   };
   const TCase cases[] = {
       {"Http=p1:3128;Https=p2:443", true, "p1", "3128"},
@@ -470,16 +507,21 @@ TEST(DownloaderProxyTest, SystemProxyList) {
       {"http=p1:3128", false, "", "0"},  // the protocol name is compared case-sensitively
       {"Http=p1", false, "p1", "0"},
       {"", false, "", "0"},
+      // Credentials before the host, percent-encoded: '@', ':' and ';' inside them.
+      {"Http=us%40er:p%3Aw%3Bx@p1:3128;Https=p2:443", true, "p1", "3128", "us@er", "p:w;x"},
+      {"Http=solo@p1:3128", true, "p1", "3128", "solo", ""},
   };
   TFakePlatformScope fake;
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.List);
     static_cast<TFakeSystemInfo&>(fake->System()).SetSystemProxyList(c.List);
-    std::string host = "old", port = "old";
-    EXPECT_EQ(TDownloader::GetSystemProxy("Http", host, port), c.Found);
+    std::string host = "old", port = "old", user = "old", password = "old";
+    EXPECT_EQ(TDownloader::GetSystemProxy("Http", host, port, &user, &password), c.Found);
     if (c.Found) {
       EXPECT_EQ(host, c.Host);
       EXPECT_EQ(port, c.Port);
+      EXPECT_EQ(user, c.User);
+      EXPECT_EQ(password, c.Password);
     } else {
       EXPECT_EQ(port, "0");
     }

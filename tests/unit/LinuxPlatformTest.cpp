@@ -184,6 +184,68 @@ TEST_F(TLinuxFixture, AtomicWriteReplacesContentKeepsModeAndLeavesNoTemporaryFil
   EXPECT_EQ(Files.List(Root + "/*").size(), 1u);
 }
 
+// A link is written through to its target, whose folder gets the temporary file; what is not
+// a regular file (a FIFO, a device) is refused and stays what it was.
+TEST_F(TLinuxFixture, AtomicWriteGoesThroughLinksAndRefusesWhatIsNotARegularFile) {
+  mkdir((Root + "/real").c_str(), 0755);
+  mkdir((Root + "/links").c_str(), 0755);
+  const std::string target = Root + "/real/settings.ini";
+  WriteFile(target, "old", 0640);
+  ASSERT_EQ(symlink("../real/settings.ini", (Root + "/links/relative.ini").c_str()), 0);
+  ASSERT_EQ(symlink((Root + "/links/relative.ini").c_str(), (Root + "/links/chain.ini").c_str()), 0);
+  for (const char* link : {"/links/relative.ini", "/links/chain.ini"}) {
+    SCOPED_TRACE(link);
+    ASSERT_EQ(Files.WriteAtomic(Root + link, std::string("new via ") + link), 0);
+    struct stat st{};
+    ASSERT_EQ(lstat((Root + link).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    std::string bytes;
+    ASSERT_EQ(Files.ReadAll(target, bytes), 0);
+    EXPECT_EQ(bytes, std::string("new via ") + link);
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+  }
+  EXPECT_EQ(Files.List(Root + "/links/*").size(), 2u);  // no temporary file beside the links
+  EXPECT_EQ(Files.List(Root + "/real/*").size(), 1u);
+
+  // A dangling link creates its target.
+  ASSERT_EQ(symlink("made.ini", (Root + "/links/dangling.ini").c_str()), 0);
+  ASSERT_EQ(Files.WriteAtomic(Root + "/links/dangling.ini", "made"), 0);
+  std::string made;
+  EXPECT_EQ(Files.ReadAll(Root + "/links/made.ini", made), 0);
+  EXPECT_EQ(made, "made");
+
+  const std::string fifo = Root + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string nullLink = Root + "/null.ini";  // a device behind a link
+  ASSERT_EQ(symlink("/dev/null", nullLink.c_str()), 0);
+  for (const std::string& path : {fifo, nullLink}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(Files.WriteAtomic(path, "x"), EINVAL);
+  }
+  struct stat st{};
+  ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  ASSERT_EQ(lstat(nullLink.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_EQ(stat("/dev/null", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+}
+
+TEST_F(TLinuxFixture, WholeFileReadsStopAtSixteenMebibytes) {
+  const std::string limit = Root + "/limit", over = Root + "/over";
+  WriteFile(limit, std::string(size_t(TFileSystem::MaxReadAll), 'a'));
+  WriteFile(over, std::string(size_t(TFileSystem::MaxReadAll) + 1, 'a'));
+  std::string bytes;
+  EXPECT_EQ(Files.ReadAll(limit, bytes), 0);
+  EXPECT_EQ(int64_t(bytes.size()), TFileSystem::MaxReadAll);
+  EXPECT_EQ(Files.ReadAll(over, bytes), EFBIG);
+  EXPECT_TRUE(bytes.empty());
+  // A device has no size to trust: it is counted while read.
+  EXPECT_EQ(Files.ReadAll("/dev/zero", bytes), EFBIG);
+  EXPECT_TRUE(bytes.empty());
+}
+
 TEST_F(TLinuxFixture, AttributesRoundTripWithReadOnlyAsPermissionBits) {
   const std::string path = Root + "/f.txt";
   ASSERT_EQ(Files.WriteAtomic(path, "keep"), 0);
@@ -462,18 +524,20 @@ TEST(SplitWindowsCommandLine, FollowsTheWindowsArgumentRules) {
 
 // ---- system facts ---------------------------------------------------------------------------
 
-TEST(LinuxSystemInfo, ProxyUrlsBecomeHostAndPort) {
+TEST(LinuxSystemInfo, ProxyUrlsBecomeListEntries) {
   struct TCase {
     const char* Url;
     const char* HostPort;
   } cases[] = {
       {"http://proxy.lan:3128/", "proxy.lan:3128"}, {"proxy.lan:8080", "proxy.lan:8080"},
-      {"http://user:pa:ss@proxy.lan:3128", "proxy.lan:3128"}, {"http://proxy.lan", "proxy.lan:80"},
+      {"http://user:pa:ss@proxy.lan:3128", "user:pa:ss@proxy.lan:3128"},
+      {"http://us%40er:p%3Aw;x@proxy.lan", "us%40er:p%3Aw%3Bx@proxy.lan:80"},
+      {"http://proxy.lan", "proxy.lan:80"},
       {"https://proxy.lan", "proxy.lan:443"},       {"socks5://127.0.0.1", "127.0.0.1:1080"},
       {"http://[::1]:3128", "[::1]:3128"},          {"[::1]", "[::1]:80"},
       {"  ", ""},                                   {"http://", ""},
   };
-  for (const TCase& c : cases) EXPECT_EQ(TLinuxSystemInfo::ProxyHostPort(c.Url), c.HostPort) << c.Url;
+  for (const TCase& c : cases) EXPECT_EQ(TLinuxSystemInfo::ProxyEntry(c.Url), c.HostPort) << c.Url;
 }
 
 // systemd's own derivation of this machine's id, when the tool is installed.

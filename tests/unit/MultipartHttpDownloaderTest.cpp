@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <map>
 
 #include "Installer/Downloader/DownloadState.h"
@@ -63,6 +64,7 @@ public:
     FResponse.AcceptRanges = acceptRanges;
     FResponse.ContentRange = contentRange;
     FResponse.Location = location.empty() ? FSettings.URL : location;
+    FResponse.Headers = HeadLines;
     if (OnHeaderEnd) OnHeaderEnd(*this);
   }
   void Body(const std::string& bytes, size_t block = 300) {
@@ -91,6 +93,7 @@ public:
 
   std::vector<std::string> Requests;  // the Range header of every Get ("" for none)
   std::vector<std::string> Headers;   // the extra headers of the last Get
+  std::vector<std::string> HeadLines;  // raw "Name: value" lines of the next answer's head
   int Aborts{0};
 
 private:
@@ -123,10 +126,11 @@ public:
     if (Trace) Trace->push_back("sync");
     return true;
   }
-  int LastError() const override { return FailWrites ? 28 : 0; }
+  int LastError() const override { return FailWrites ? WriteError : 0; }
 
   std::string Data;
   bool FailWrites{false};
+  int WriteError{EIO};
   int SetSizes{0};
   std::vector<std::string>* Trace{nullptr};
 };
@@ -144,9 +148,9 @@ public:
   int ForceFolders(const std::string& p) override { return FInner->ForceFolders(p); }
   int RemoveFolder(const std::string& p) override { return FInner->RemoveFolder(p); }
   int ReadAll(const std::string& p, std::string& b) const override { return FInner->ReadAll(p, b); }
-  int WriteAtomic(const std::string& p, const std::string& b) override {
-    if (Trace) Trace->push_back("state");
-    return FailWrites ? 28 : FInner->WriteAtomic(p, b);
+  int WriteAtomic(const std::string& p, const std::string& b, bool durable = true) override {
+    if (Trace) Trace->push_back(durable ? "state" : "state-unsynced");
+    return FailWrites ? 28 : FInner->WriteAtomic(p, b, durable);
   }
   int Append(const std::string& p, const std::string& b) override { return FInner->Append(p, b); }
   int DeleteFile(const std::string& p) override { return FInner->DeleteFile(p); }
@@ -525,6 +529,96 @@ TEST_F(MultipartHttpDownloaderTest, Answer416EndsTheRunAndDropsTheState) {
   EXPECT_EQ(Done, (TDone{{416, "Requested Range Not Satisfiable"}}));
   EXPECT_FALSE(StateExists());
   EXPECT_FALSE(Engine->AbortFlag());  // the owner sees a failure, not its own stop
+  // The owner's retry stops this engine: its abort must not bring the refused state back.
+  Engine->Abort();
+  Settle();
+  EXPECT_FALSE(StateExists());
+}
+
+// An answer that asking again cannot mend ends the run at once as a transfer error; the bytes
+// written before stay claimed in the state file for the next run.
+TEST_F(MultipartHttpDownloaderTest, AnswersThatBreakTheProtocolEndTheRunAsATransferError) {
+  struct TCase {
+    const char* Name;
+    std::string ContentRange;
+    std::vector<std::string> HeadLines;
+    int ClientError;  // how the request ends
+  };
+  const TCase cases[] = {
+      {"starts after the asked byte", "bytes 1500-2001/4000", {}, httperrNone},
+      {"starts before the asked byte", "bytes 900-2001/4000", {}, httperrNone},
+      {"Content-Range of another form", "bytes 1001-2001", {}, httperrNone},
+      {"Content-Range with a sign", "bytes +1001-2001/4000", {}, httperrNone},
+      {"negative length", "bytes 1001-2001/4000", {"Content-Length: -1001"}, httperrNone},
+      {"impossible chunk size (found by the client)", "bytes 1001-2001/4000", {}, httperrProtocol},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Fresh();
+    StartAndProbe(4000);
+    Range(0)->Serve(Resource);
+    Range(1)->HeadLines = c.HeadLines;
+    Range(1)->Head(206, c.HeadLines.empty() ? 1001 : -1, "bytes", c.ContentRange);
+    Range(1)->Body(Resource.substr(1001, 200));
+    Range(1)->Finish(c.ClientError);
+    Settle();
+    Loop.PumpFor(2000);  // a restart would ask again within 200 ms
+    EXPECT_EQ(Done, (TDone{{httperrProtocol, "Invalid answer"}}));
+    EXPECT_EQ(Range(1)->Requests.size(), 1u);
+    EXPECT_EQ(StateValue("PART_0", "DataCount"), "1001");
+    EXPECT_EQ(StateValue("PART_1", "DataCount"), c.ClientError == httperrProtocol ? "200" : "0");
+    EXPECT_TRUE(Target.Data.substr(1001) == Resource.substr(1001, Target.Data.size() - 1001));
+  }
+
+  // The probe's own length is checked too.
+  Fresh();
+  Engine->Start();
+  Probe()->HeadLines = {"Content-Length: -5"};
+  Probe()->Head(200, -1);
+  Probe()->Finish(httperrAborted);
+  Settle();
+  EXPECT_EQ(Done, (TDone{{httperrProtocol, "Invalid answer"}}));
+  EXPECT_EQ(Net.Clients.size(), 1u);  // no ranges
+}
+
+TEST_F(MultipartHttpDownloaderTest, ContentRangeEndingAtTheLargestOffsetIsTakenWithoutOverflow) {
+  StartAndProbe(4000);
+  Range(3)->Head(206, 997, "bytes", "bytes 3003-9223372036854775807/*");
+  Range(3)->Body(Resource.substr(3003));
+  Range(3)->Finish();
+  Settle();
+  ServeAll();
+  EXPECT_EQ(Done, kOk);
+  EXPECT_TRUE(Target.Data == Resource);
+}
+
+// A target that cannot take the resource ends the run at once with StatusNoSpace, before the
+// first byte when the drive is too small for the announced size, else at the failed write.
+TEST_F(MultipartHttpDownloaderTest, TargetWithoutRoomEndsTheRunAtOnce) {
+  Engine->SetTargetFolder("C:\\dl");
+  Engine->Start();
+  Probe()->Head(200, int64_t(1000000000000000));  // 10^15 bytes
+  Settle();
+  EXPECT_EQ(Done, (TDone{{TMultipartHttpDownloader::StatusNoSpace, "Not enough space for the target"}}));
+  for (auto* client : Net.Clients) EXPECT_TRUE(client->Requests.empty() || client->Requests.back().empty());
+  EXPECT_FALSE(StateExists());
+
+  for (int error : {ENOSPC, EFBIG}) {
+    SCOPED_TRACE(error);
+    Fresh();
+    Engine->SetTargetFolder("C:\\dl");
+    StartAndProbe(4000);
+    Range(0)->Serve(Resource);
+    Loop.PumpFor(500);  // the state claims range 0
+    Target.FailWrites = true;
+    Target.WriteError = error;
+    Range(1)->Serve(Resource);
+    Settle();
+    Loop.PumpFor(2000);
+    EXPECT_EQ(Done, (TDone{{TMultipartHttpDownloader::StatusNoSpace, "Not enough space for the target"}}));
+    EXPECT_EQ(Range(1)->Requests.size(), 1u);
+    EXPECT_EQ(StateValue("PART_0", "DataCount"), "1001");
+  }
 }
 
 // ---- answers that do not fit their range
@@ -550,11 +644,6 @@ TEST_F(MultipartHttpDownloaderTest, AnswerLongerThanTheRangeWritesOnlyTheRange) 
   EXPECT_EQ(Range(0)->Aborts, 1);
   Settle();
   EXPECT_TRUE(Engine->Client(0).Done());
-  // An answer that starts after the range's next byte would leave a hole: it is refused.
-  Range(1)->Head(206, 500, "bytes", "bytes 1500-1999/4000");
-  Range(1)->Body(Resource.substr(1500, 500));
-  EXPECT_EQ(Engine->Client(1).DataCount(), 0);
-  Settle();
   ServeAll();
   EXPECT_EQ(Done, kOk);
   EXPECT_TRUE(Target.Data == Resource);
@@ -641,16 +730,18 @@ TEST_F(MultipartHttpDownloaderTest, StateIsSavedAtTicksWithProgress) {
   Range(3)->Body(Resource.substr(3003, 600));
   EXPECT_FALSE(StateExists());
   Loop.PumpFor(500);
-  EXPECT_EQ(Trace, std::vector<std::string>{"state"});
+  // A tick syncs nothing: the page cache outlives a killed process.
+  EXPECT_EQ(Trace, std::vector<std::string>{"state-unsynced"});
   EXPECT_EQ(StateValue("PART_3", "DataCount"), "600");
   Loop.PumpFor(1000);  // no new bytes: nothing written
   EXPECT_EQ(Trace.size(), 1u);
 
-  // A state that cannot be written is not left behind half-true.
+  // A state that cannot be written (a full disk) leaves the previous one, whose bytes are all
+  // on disk, instead of losing it.
   Platform->Files->FailWrites = true;
   Range(3)->Body(Resource.substr(3603, 100));
   Loop.PumpFor(500);
-  EXPECT_FALSE(StateExists());
+  EXPECT_EQ(StateValue("PART_3", "DataCount"), "600");
 
   // A stop syncs the target before the state claims its bytes.
   Platform->Files->FailWrites = false;

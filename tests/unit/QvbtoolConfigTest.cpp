@@ -66,16 +66,15 @@ const char* const Stored20 = "8301da184c10e2eb0c0f6e15ffcf3f0ac6fb196e";
 const char* const Stored32 = "cfdc1bc98a02e788fc4d46e755b28aec5c8072fbb52d000abac65533f76e3941";
 
 TEST_F(QvbtoolConfigTest, ReadsAndWritesTheStoredFormByteForByte) {
-  // A stored file made elsewhere: decrypt prints its text, get reads a value from it.
+  // A stored file made elsewhere whose text does not end with CR LF, as every saved form
+  // does: it may have been cut short, so it counts as unreadable.
   Write("twenty.qvdt", FromHex(Stored20));
   TRun r = Run({"decrypt", PathOf("twenty.qvdt")});
-  EXPECT_EQ(r.Exit, 0) << r.Err;
-  EXPECT_EQ(r.Out, "[a]\nb=12\n");
+  EXPECT_EQ(r.Exit, 1);
+  EXPECT_NE(r.Err.find("does not decrypt"), std::string::npos) << r.Err;
   r = Run({"get", PathOf("twenty.qvdt"), "A", "B", "dflt"});
-  EXPECT_EQ(r.Exit, 0) << r.Err;
-  EXPECT_EQ(r.Out, "12\n");
-  r = Run({"get", PathOf("twenty.qvdt"), "a", "missing", "dflt"});
-  EXPECT_EQ(r.Out, "dflt\n");
+  EXPECT_EQ(r.Exit, 1);
+  EXPECT_EQ(r.Out, "");
 
   // encrypt writes the INI store's form of any INI text: here 32 bytes, two whole blocks.
   Write("plain.ini", "\xEF\xBB\xBF; a comment\n[s]\n  keys = v\n");
@@ -131,6 +130,16 @@ TEST_F(QvbtoolConfigTest, AFileThatDoesNotDecryptIsReportedAndLeftUnchanged) {
     EXPECT_TRUE(entry.path().filename() == "bad.qvdt" || entry.path().filename() == "out" ||
                 entry.path().filename() == "err")
         << "left behind: " << entry.path();
+}
+
+TEST_F(QvbtoolConfigTest, ValueWithALineBreakIsRefusedAndTheFileKept) {
+  const std::string file = PathOf("c.qvdt");
+  ASSERT_EQ(Run({"set", file, "Browser", "Language", "de-DE"}).Exit, 0);
+  const std::string before = Read("c.qvdt");
+  TRun r = Run({"set", file, "Browser", "Language", "x\n[Other]\nk=v"});
+  EXPECT_EQ(r.Exit, 1);
+  EXPECT_NE(r.Err.find("line break"), std::string::npos) << r.Err;
+  EXPECT_EQ(Read("c.qvdt"), before);
 }
 
 TEST_F(QvbtoolConfigTest, WrongArgumentsAndMissingFiles) {

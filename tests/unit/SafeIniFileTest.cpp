@@ -13,6 +13,8 @@
 #include "platform/TextCodec.h"
 #include "platform/fake/FakeFileSystem.h"
 #include "platform/fake/FakePlatformScope.h"
+#include "support/ExtIniFile.h"
+#include "support/IniService.h"
 #include "support/SafeIniFile.h"
 #include "tests/unit/TempFolderTest.h"
 
@@ -335,8 +337,11 @@ TEST_F(SafeIniFileOnDisk, UnreadableFileIsNeverSavedAutomatically) {
   ASSERT_EQ(symlink(loop.c_str(), loop.c_str()), 0);
   const std::string folder = Path("folder.ini");
   ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  // Bigger than any settings file: refused unread (EFBIG).
+  const std::string big = Path("big.ini");
+  WriteBytes(big, "[s]\r\nk=1\r\n" + std::string(size_t(TFileSystem::MaxReadAll), ';'));
 
-  for (const std::string& path : {loop, folder}) {
+  for (const std::string& path : {loop, folder, big}) {
     {
       TSafeIniFile ini(path);
       EXPECT_NE(ini.LastError(), 0) << path;
@@ -345,16 +350,52 @@ TEST_F(SafeIniFileOnDisk, UnreadableFileIsNeverSavedAutomatically) {
     }
     struct stat info {};
     ASSERT_EQ(lstat(path.c_str(), &info), 0);
-    EXPECT_FALSE(S_ISREG(info.st_mode)) << path << " was overwritten";
+    EXPECT_TRUE(path == big ? info.st_size > TFileSystem::MaxReadAll : !S_ISREG(info.st_mode))
+        << path << " was overwritten";
   }
+  TSafeIniFile tooBig(big);
+  EXPECT_EQ(tooBig.LastError(), EFBIG);
 
+  // An explicit save still writes, but a link is written through to its target, and a loop
+  // of links has none: the link stays.
   TSafeIniFile ini(loop);
   ini.WriteString("s", "k", "kept");
-  ini.UpdateFile();  // an explicit save still writes
-  EXPECT_EQ(ini.LastError(), 0);
-  EXPECT_FALSE(ini.Modified());
-  TSafeIniFile check(loop);
-  EXPECT_EQ(check.ReadString("s", "k", ""), "kept");
+  ini.UpdateFile();
+  EXPECT_EQ(ini.LastError(), ELOOP);
+  struct stat info {};
+  ASSERT_EQ(lstat(loop.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+}
+
+// A value, key or section with a line break would end its line early: the rest would read
+// as another line, even a new section. Every INI writer refuses it and writes nothing.
+TEST_F(SafeIniFileOnDisk, LineBreaksAreRefusedByEveryWriter) {
+  const std::string path = Path("s.ini");
+  const std::string before = EncodeUtf16Le("[s]\r\nk=1\r\n\r\n", true);
+  WriteBytes(path, before);
+  const struct {
+    const char* Section;
+    const char* Key;
+    const char* Value;
+  } cases[] = {{"s", "k", "a\r\n[evil]\r\nx=1"}, {"s", "k", "a\nb"}, {"s", "k", "a\rb"}, {"s\n", "k", "v"},
+               {"s", "k\r\nx", "v"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Value);
+    {
+      TSafeIniFile ini(path);
+      try {
+        ini.WriteString(c.Section, c.Key, c.Value);
+        ADD_FAILURE() << "TSafeIniFile took it";
+      } catch (const std::invalid_argument& e) {
+        EXPECT_NE(std::string(e.what()).find("line break"), std::string::npos) << e.what();
+      }
+      EXPECT_FALSE(ini.Modified());
+    }
+    TExtIniFile ext;
+    EXPECT_THROW(ext.WriteString(c.Section, c.Key, c.Value), std::invalid_argument);
+    EXPECT_EQ(TIniService::WriteString(path, c.Section, c.Key, c.Value), EINVAL);
+    EXPECT_TRUE(ReadBytes(path) == before);
+  }
 }
 
 TEST_F(SafeIniFileOnDisk, FailedSaveKeepsModifiedAndRecordsTheError) {

@@ -11,6 +11,7 @@
 #include "Installer/Downloader/Downloader.h"
 #include "Installer/Downloader/InstallerApp.h"
 #include "Installer/Downloader/Notice.h"
+#include "Installer/Downloader/SetupRunner.h"
 #include "Installer/Downloader/UserConfig.h"
 #include "platform/EventLoop.h"
 #include "platform/HeadlessWindowSystem.h"
@@ -28,6 +29,7 @@
 #include "support/InstallerLog.h"
 #include "support/Registry.h"
 #include "support/SystemQueries.h"
+#include "tests/unit/ScriptedHttpClient.h"
 
 namespace {
 
@@ -50,6 +52,8 @@ class TNoticeAnswerer {
     Poll();
   }
   int Asked() const { return FAsked; }
+  // Runs once while the first notice is open, before it is answered.
+  std::function<void()> WhileOpen;
 
  private:
   void Poll() {
@@ -60,6 +64,13 @@ class TNoticeAnswerer {
       for (THeadlessWindow* w : FWindows.Windows())
         if (w != FMain && w->Visible() && w->Enabled()) notice = w;
       if (!notice || TEventLoop::Main().Depth() < 1) {
+        Poll();
+        return;
+      }
+      if (WhileOpen) {
+        auto once = std::move(WhileOpen);
+        WhileOpen = nullptr;
+        once();
         Poll();
         return;
       }
@@ -364,6 +375,109 @@ TEST_F(FrmQVBDownloaderTest, CancelOnTheDownloadPageAnsweredNoGoesOn) {
   EXPECT_THROW(Click("btnClose"), TFakeExitNow);
   EXPECT_TRUE(Fake->Files().FileExists(Launcher()));
   EXPECT_TRUE(Fake->Files().FileExists(Form->UserConfig().FileName()));
+}
+
+// The cancel question holds whichever download runs: while it is open no byte is written and no
+// progress or finish arrives, however long the server would go on sending; "No" resumes it.
+TEST_F(FrmQVBDownloaderTest, CancelQuestionHoldsTheRunningDownloadAndNoResumesIt) {
+  for (bool package : {false, true}) {
+    SCOPED_TRACE(package ? "package" : "descriptor");
+    ASSERT_TRUE(Start());
+    Form->SetActivePage(TPage::Download);
+    TEventLoop& loop = TEventLoop::Main();
+    TNet net;
+    std::string data(40000, '\0');
+    for (size_t i = 0; i < data.size(); ++i) data[i] = char(i * 13 + i / 97);
+    auto downloader = std::make_unique<TDownloader>();
+    downloader->FClientFactory = [&] { return std::make_unique<TScriptedClient>(&loop, net); };
+    downloader->FNoStateFile = !package;
+    int progress = 0;
+    std::vector<std::pair<bool, int>> finished;
+    downloader->FOnProgress = [&](int64_t, double, double, int64_t) { ++progress; };
+    downloader->FOnFinished = [&](bool success, int code, const std::string&) { finished.emplace_back(success, code); };
+    const std::string target = Form->FDownloadPath + (package ? "QVBSetup.exe" : "descriptor.json");
+    TDownloader* raw = downloader.get();
+    (package ? Form->FPackageDownloader : Form->FDescriptorDownloader) = std::move(downloader);
+    raw->Start(target, "http://dl.test/file");
+    auto serveRound = [&] {
+      bool any = false;
+      for (TScriptedClient* client : std::vector<TScriptedClient*>(net.Live))
+        if (std::find(net.Live.begin(), net.Live.end(), client) != net.Live.end())
+          any = ServeCorrectly(*client, data) || any;
+      loop.PumpFor(600);
+      return any;
+    };
+    serveRound();  // the probe
+    ASSERT_EQ(net.Live.size(), 4u);
+    net.Live[0]->Head(206, 10001, "bytes 0-10000/40000");
+    net.Live[0]->Body(data.substr(0, 6000));
+    loop.PumpFor(600);
+    ASSERT_GT(progress, 0);
+
+    const int progressBefore = progress;
+    const size_t requestsBefore = net.Gets.size();
+    int64_t sizeDuring = -1;
+    TNoticeAnswerer& answers = Answer({TNoticeAnswerer::No});
+    answers.WhileOpen = [&] {
+      for (int i = 0; i < 5; ++i) serveRound();  // a server that would keep sending
+      sizeDuring = Fake->Files().FileSize(target);
+      EXPECT_EQ(net.Gets.size(), requestsBefore) << "requests while the question is open";
+      EXPECT_EQ(progress, progressBefore) << "progress while the question is open";
+      EXPECT_TRUE(finished.empty()) << "a finish while the question is open";
+    };
+    Click("lbl_DownloadpgCancel");
+    EXPECT_EQ(answers.Asked(), 1);
+    EXPECT_LE(sizeDuring, 6000) << "bytes written while the question was open";
+    EXPECT_GT(net.Gets.size(), requestsBefore) << "resumed";
+
+    // "No": the download goes on and completes.
+    for (int round = 0; round < 20 && finished.empty(); ++round) serveRound();
+    EXPECT_EQ(finished, (std::vector<std::pair<bool, int>>{{true, 0}}));
+    std::string bytes;
+    Fake->Files().ReadAll(target, bytes);
+    EXPECT_TRUE(bytes == data);
+    EXPECT_EQ(Fake->FakeProcesses().ExitCalls(), 0);
+    Form->FPackageDownloader.reset();
+    Form->FDescriptorDownloader.reset();
+    Stop();
+  }
+}
+
+// Between the download's success and the setup's start the window pumps its messages: a cancel
+// waiting there finds the cancel paths disabled, so nothing is asked, nothing downloaded again,
+// and the setup runs once.
+TEST_F(FrmQVBDownloaderTest, CancelAfterTheDownloadSucceededDoesNothing) {
+  ASSERT_TRUE(Start());
+  Form->SetActivePage(TPage::Download);
+  TEventLoop& loop = TEventLoop::Main();
+  TNet net;
+  const std::string data(5000, 'x');
+  Form->FPackageDownloader = std::make_unique<TDownloader>();
+  TDownloader& package = *Form->FPackageDownloader;
+  package.FClientFactory = [&] { return std::make_unique<TScriptedClient>(&loop, net); };
+  size_t requestsAtFinish = 0;
+  package.FOnFinished = [&](bool success, int code, const std::string& file) {
+    requestsAtFinish = net.Gets.size();
+    loop.Post([&] { Click("lbl_DownloadpgCancel"); });
+    Form->SetupRunner().OnDownloadFinished(success, code, file);
+  };
+  Fake->FakeProcesses().SetNextRunPolls(1);
+  TNoticeAnswerer& answers = Answer({TNoticeAnswerer::No});
+  package.Start(Form->FDownloadPath + "QVBSetup.exe", "http://dl.test/QVBSetup.exe");
+  for (int round = 0; round < 20 && requestsAtFinish == 0; ++round) {
+    for (TScriptedClient* client : std::vector<TScriptedClient*>(net.Live))
+      if (std::find(net.Live.begin(), net.Live.end(), client) != net.Live.end()) ServeCorrectly(*client, data);
+    loop.PumpFor(600);
+  }
+  loop.PumpFor(2000);
+  ASSERT_GT(requestsAtFinish, 0u);
+  EXPECT_EQ(answers.Asked(), 0);
+  EXPECT_EQ(net.Gets.size(), requestsAtFinish);
+  int setups = 0;
+  for (const auto& started : Fake->FakeProcesses().Started())
+    setups += started.Executable == Form->FDownloadPath + "QVBSetup.exe";
+  EXPECT_EQ(setups, 1);
+  Form->FPackageDownloader.reset();
 }
 
 TEST_F(FrmQVBDownloaderTest, CancelWithoutADownloaderDoesNotEnd) {
