@@ -13,6 +13,7 @@ enum : uint32_t {
   faArchive = 0x20,
   faNormal = 0x80,
   faTemporary = 0x100,
+  faReparsePoint = 0x400,  // a symbolic link (as a listing reports it)
   faOffline = 0x1000,
   faNotContentIndexed = 0x2000,
 };

@@ -31,6 +31,7 @@ void THeadlessWindow::Show(bool activate) {
   if (!FSystem) return;
   FSystem->Raise(this);
   if (activate) FSystem->SetActive(this);
+  if (FSystem->OnWindowShown) FSystem->OnWindowShown(*this);
 }
 
 void THeadlessWindow::Hide() {

@@ -120,6 +120,9 @@ class THeadlessWindowSystem : public TWindowSystem {
   // Runs every pending paint now.
   void PaintAll();
 
+  // After a window has been shown (a driver or a test answers dialogs from here).
+  std::function<void(THeadlessWindow& window)> OnWindowShown;
+
  private:
   friend class THeadlessWindow;
   void Remove(THeadlessWindow* window);

@@ -10,6 +10,10 @@ public:
   virtual bool IsRunning() = 0;
   virtual int ExitCode() = 0;  // meaningful once IsRunning() is false
   virtual int Pid() const = 0;
+  // What a process started with CaptureOutput has written to its standard output so far (all
+  // of it once IsRunning() is false), at most kMaxOutput bytes; empty for other processes.
+  virtual std::string Output() = 0;
+  static constexpr size_t kMaxOutput = 64 * 1024;
 };
 
 struct TStartRequest {
@@ -22,6 +26,9 @@ struct TStartRequest {
   // installation: where the installer runs with raised rights on a user's behalf, it starts
   // with that user's rights.
   bool ForUser{false};
+  // Standard output goes into a pipe that the process object collects (see TProcess::Output);
+  // standard input and error are closed off.
+  bool CaptureOutput{false};
 };
 
 class TProcesses {
@@ -35,9 +42,16 @@ public:
   // Ends the own process at once with exit code 0: no destructor, no flush, nothing else.
   [[noreturn]] virtual void ExitNow() = 0;
   virtual int CurrentPid() const = 0;
+  // The running program's own file; empty when unknown.
+  virtual std::string OwnExecutable() const = 0;
+  // The program runs with raised rights on a user's behalf (root started through pkexec or
+  // sudo), so what it leaves for the user to start again needs the same raise.
+  virtual bool RaisedForUser() const = 0;
 };
 
 // Splits a parameter string into arguments by the Windows command-line rules
 // (CommandLineToArgvW): blanks separate, double quotes group, 2n backslashes before a quote
 // give n backslashes, 2n+1 give n and a literal quote.
 std::vector<std::string> SplitWindowsCommandLine(const std::string& parameters);
+// The argument quoted so that SplitWindowsCommandLine gives it back unchanged.
+std::string QuoteWindowsArgument(const std::string& argument);

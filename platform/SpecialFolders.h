@@ -13,7 +13,7 @@ enum class TFolderKind {
   ExeFolder,         // the folder of the running program, with trailing separator
   System,            // the system folder
   Windows,           // the operating system's folder (its first two characters name the drive)
-  Runtime,           // where named locks live
+  Runtime,           // where named locks live: the user's runtime folder, or one only that user writes
 };
 
 // Standard folders, without creating them. Empty when the platform cannot give one.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds everything with the sanitizers, runs each fuzz target briefly,
-# and runs all tests through ctest (its summary is the last thing printed).
+# and runs all tests through ctest (its summary is the last thing printed), with TMPDIR set to
+# a folder whose path holds a blank and a full stop.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -21,6 +22,13 @@ if [ "${QVB_SKIP_FUZZ:-0}" != 1 ]; then
     echo "fuzz: BUILD FAILED (clang); fuzz targets not run" >&2
   fi
 fi
+
+# The tests run with a temporary folder whose path holds a blank and a full stop, as a user's
+# may; it lies inside a private folder made by mktemp, so no one else can have put it there.
+odd_tmp=$(mktemp -d)
+trap 'rm -rf "$odd_tmp"' EXIT
+export TMPDIR="$odd_tmp/a b.c/tmp"
+mkdir -p "$TMPDIR"
 
 cd build/test
 ctest --output-on-failure -j "$JOBS" --timeout 600

@@ -17,7 +17,9 @@
 #include "platform/EventLoop.h"
 #include "platform/Paths.h"
 #include "platform/Platform.h"
+#include "platform/Processes.h"
 #include "platform/TextCodec.h"
+#include "public/rdcontrol/CustomForm.h"
 #include "public/rdcontrol/Label.h"
 #include "public/rdcontrol/RdEdit.h"
 #include "public/rdcontrol/RdImageButton.h"
@@ -94,6 +96,19 @@ bool TInstallLocation::HasInvalidChars(const std::string& text) {
 std::string TInstallLocation::FilterRefusedChars(const std::string& text) {
   const auto it = std::find_if(text.begin(), text.end(), IsRefusedChar);
   return std::string(text.begin(), it);
+}
+
+std::string TInstallLocation::FilterInput(const std::string& before, const std::string& after) {
+  size_t prefix = 0;
+  while (prefix < before.size() && prefix < after.size() && before[prefix] == after[prefix]) ++prefix;
+  size_t suffix = 0;
+  while (suffix < before.size() - prefix && suffix < after.size() - prefix &&
+         before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
+    ++suffix;
+  const std::string input = after.substr(prefix, after.size() - prefix - suffix);
+  const std::string kept = FilterRefusedChars(input);
+  // As the field's rule has it, the first refused character and everything after it go.
+  return kept.size() == input.size() ? after : after.substr(0, prefix + kept.size());
 }
 
 std::string TInstallLocation::NormalisePieces(const std::string& text) {
@@ -255,7 +270,7 @@ void TInstallLocation::DiskIsFull() {
 bool TInstallLocation::CheckPathChars() {
   TRdEdit& edit = FForm.Ctl<TRdEdit>("edtPath");
   const std::string text = NormalisePieces(edit.Text());
-  edit.SetText(text);
+  SetPathText(text);
   return !HasInvalidChars(text);
 }
 
@@ -304,10 +319,17 @@ void TInstallLocation::InstallNow() {
   const std::string text = edit.Text();
   FForm.FInstallPath = text;
   const std::string trimmed = Trim(text);
+  // Only a folder the program put into the field can hold an invalid character (the filter
+  // keeps them from typed text): it is refused as the Options page's check refuses it.
+  if (HasInvalidChars(trimmed)) {
+    WriteInstallerLog("0 FInstallPath: " + trimmed, kLogFile);
+    ShowInvalidPath(text);
+    return;
+  }
   if (IsLocalFixedDrive(trimmed)) {
     const std::string folder = IncludeTrailingPathDelimiter(AppendProductFolder(trimmed));
     FForm.FInstallPath = folder;
-    edit.SetText(folder);
+    SetPathText(folder);
     BeginInstall();
     return;
   }
@@ -318,10 +340,10 @@ void TInstallLocation::InstallNow() {
 void TInstallLocation::InstallWithOptions() {
   TRdEdit& edit = FForm.Ctl<TRdEdit>("edtPath");
   const TInstallFolderCheck check = CheckInstallFolder(edit.Text(), true);
-  edit.SetText(check.FieldText);
+  SetPathText(check.FieldText);
   if (check.FailedStep == 0 || check.FailedStep >= 5) {
     FForm.FInstallPath = check.Folder;
-    edit.SetText(check.Folder);
+    SetPathText(check.Folder);
   }
   if (!check.LogLine.empty()) WriteInstallerLog(check.LogLine, kLogFile);
   switch (check.FailedStep) {
@@ -342,7 +364,7 @@ void TInstallLocation::InstallWithOptions() {
     default: {  // 7: the drive lacks the space
       const TNoticeText notice = RefusalNotice(check.FailedStep);
       Notice(FForm.GetLangMsg(notice.Key, notice.Default));
-      edit.SetText(GetQMRSetupPath());
+      SetPathText(GetQMRSetupPath());
       edit.SetFocus();
       FForm.Ctl<TRdImageButton>("btnOptionInstall").SetEnabled(true);
       return;
@@ -361,7 +383,7 @@ void TInstallLocation::ShowInvalidPath(const std::string& text) {
   FForm.BringToFront();
   const TNoticeText notice = RefusalNotice(1);
   Notice(FForm.GetLangMsg(notice.Key, notice.Default));
-  FForm.Ctl<TRdEdit>("edtPath").SetText(text);
+  SetPathText(text);
   FForm.SetActivePage(TfrmQVBDownloader::TPage::Options);
   FForm.Ctl<TRdImageButton>("btnOptionInstall").SetEnabled(true);
   FForm.Ctl<TRdImageButton>("lbl_AgreenInstall").SetEnabled(true);
@@ -393,7 +415,7 @@ void TInstallLocation::btnBrosweClick() {
   const std::string chosen = OnBrowseForFolder ? OnBrowseForFolder(title) : BrowseForFolder(title);
   bool picked = false;
   if (Utf16Length(chosen) >= 2) {
-    edit.SetText(chosen);
+    SetPathText(chosen);
     defocus();
     picked = true;
   }
@@ -403,7 +425,7 @@ void TInstallLocation::btnBrosweClick() {
     ShowInvalidPath(GetQMRSetupPath());
     return;
   }
-  if (picked) edit.SetText(IncludeTrailingPathDelimiter(AppendProductFolder(trimmed)));
+  if (picked) SetPathText(IncludeTrailingPathDelimiter(AppendProductFolder(trimmed)));
   FForm.FInstallPath = edit.Text();
 }
 
@@ -413,19 +435,26 @@ bool TInstallLocation::edtPathKeyPress(const std::string& typed) {
 
 void TInstallLocation::edtPathChange() {
   TRdEdit& edit = FForm.Ctl<TRdEdit>("edtPath");
-  const std::string filtered = FilterRefusedChars(edit.Text());
-  if (filtered != edit.Text()) edit.SetText(filtered);
+  const std::string text = edit.Text();
+  if (FSettingPath) {
+    FPathText = text;
+    return;
+  }
+  FPathText = FilterInput(FPathText, text);
+  if (FPathText != text) edit.SetText(FPathText);
+}
+
+void TInstallLocation::SetPathText(const std::string& text) {
+  TRdEdit& edit = FForm.Ctl<TRdEdit>("edtPath");
+  FSettingPath = true;
+  edit.SetText(text);
+  FSettingPath = false;
+  FPathText = edit.Text();
 }
 
 // ---- the folder picker on Linux --------------------------------------------------------------
 
 namespace {
-
-std::string ShellQuote(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
 
 // %XX escapes of a file URI's path.
 std::string DecodeFileUri(const std::string& uri) {
@@ -448,21 +477,19 @@ std::string DecodeFileUri(const std::string& uri) {
   return out;
 }
 
-// The picker runs as a small shell script that writes "uri:<uri>" or "path:<path>" into the
-// result file. The portal answers through a Response signal on a request object, so the
-// script watches the portal's signals with gdbus monitor while gdbus call opens the dialog.
+// The picker is a small shell script, given inline, that prints "uri:<uri>" or "path:<path>"
+// on its standard output; the title and the request token come as $1 and $2. The portal
+// answers through a Response signal on a request object, so the script watches the portal's
+// signals with gdbus monitor (into a file made by mktemp in the user's runtime folder) while
+// gdbus call opens the dialog.
 // NOTE: the portal closes a request when its caller leaves the bus, and gdbus call leaves
 // right after the reply; the script therefore also watches the request object and, when it
 // is gone without an answer (or the portal cannot be asked at all), asks zenity instead.
-std::string PickerScript(const std::string& title, const std::string& resultFile) {
-  const std::string token = "qvb" + std::to_string(TPlatform::Current().Processes().CurrentPid());
-  std::string s;
-  s += "title=" + ShellQuote(title) + "\nout=" + ShellQuote(resultFile) + "\ntoken=" + token + "\n";
-  s += R"SH(: > "$out"
+const char* const kPickerScript = R"SH(title=$1 token=$2
 portal() {
   [ -n "$DBUS_SESSION_BUS_ADDRESS" ] || return 1
   command -v gdbus >/dev/null 2>&1 || return 1
-  log=$(mktemp) || return 1
+  log=$(mktemp -p "${XDG_RUNTIME_DIR:-${TMPDIR:-/tmp}}" 2>/dev/null) || return 1
   gdbus monitor --session --dest org.freedesktop.portal.Desktop > "$log" 2>/dev/null &
   mon=$!
   sleep 0.2
@@ -482,44 +509,40 @@ portal() {
   kill "$mon" 2>/dev/null; rm -f "$log"
   case "$line" in
     *"(uint32 0,"*) uri=$(printf '%s\n' "$line" | sed -n "s/.*'uris': <\['\([^']*\)'.*/\1/p")
-                    [ -n "$uri" ] && printf 'uri:%s' "$uri" > "$out"; return 0 ;;
+                    [ -n "$uri" ] && printf 'uri:%s' "$uri"; return 0 ;;
     *"(uint32 1,"*) return 0 ;;
   esac
   return 1
 }
 if ! portal; then
   if command -v zenity >/dev/null 2>&1; then
-    chosen=$(zenity --file-selection --directory --title="$title" 2>/dev/null) && printf 'path:%s' "$chosen" > "$out"
+    chosen=$(zenity --file-selection --directory --title="$title" 2>/dev/null) && printf 'path:%s' "$chosen"
   fi
 fi
 exit 0
 )SH";
-  return s;
-}
 
 }  // namespace
 
 std::string BrowseForFolder(const std::string& title) {
   TPlatform& platform = TPlatform::Current();
-  if (platform.Files().Separator() != '/') return std::string();  // no picker on this platform
-  TFileSystem& files = platform.Files();
-  const std::string base = GetTempFolder() + "qvb-browse-" + std::to_string(platform.Processes().CurrentPid());
-  const std::string script = base + ".sh", result = base + ".txt";
-  if (files.WriteAtomic(script, PickerScript(title, result)) != 0) return std::string();
-  std::string answer;
+  const std::string token = "qvb" + std::to_string(platform.Processes().CurrentPid());
   TStartRequest request;
   request.Executable = "/bin/sh";
-  request.Parameters = "\"" + script + "\"";
+  request.Parameters = "-c " + QuoteWindowsArgument(kPickerScript) + " sh " + QuoteWindowsArgument(title) + " " + token;
+  request.ForUser = true;  // on the user's desktop, over the user's folders
+  request.CaptureOutput = true;
+  std::string answer;
   if (auto process = platform.Processes().Start(request)) {
-    // The picker is modal: the window keeps repainting while it is open.
+    // The picker is modal: the windows keep repainting while it is open but take no input.
+    const std::vector<TNativeWindow*> disabled = TCustomForm::DisableForms(nullptr);
     while (process->IsRunning()) {
       TEventLoop::Main().ProcessPendingMessages();
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    files.ReadAll(result, answer);
+    TCustomForm::EnableForms(disabled);
+    answer = process->Output();
   }
-  files.DeleteFile(script);
-  files.DeleteFile(result);
   std::string folder;
   if (answer.compare(0, 4, "uri:") == 0) folder = DecodeFileUri(Trim(answer.substr(4)));
   else if (answer.compare(0, 5, "path:") == 0) folder = answer.substr(5);

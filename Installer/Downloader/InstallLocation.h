@@ -26,6 +26,10 @@ struct TInstallFolderCheck {
 //   Linux   ('/'): refused while typing  " * . ; < > ? |     invalid in a folder  * ? " < > | ;
 // The separator is never refused; on Linux the backslash is an ordinary character. The full
 // stop stays refused while typing on Linux too, so "." and ".." pieces cannot be typed.
+// The filter applies to what the user types or pastes. A folder the program puts into the field
+// (SetPathText: the default or relocated folder, the uninstall key's, the picker's) is kept
+// whole: a full stop in it is an ordinary character, and a folder with an invalid character is
+// refused by the install buttons' character check with the invalid-folder notice.
 // A folder's form (step 3): on Windows "X:" or a text whose third character is '\'; on Linux an
 // absolute path.
 class TInstallLocation {
@@ -52,6 +56,8 @@ class TInstallLocation {
   // The path field's filter: KeyPress answers whether the typed character is kept.
   bool edtPathKeyPress(const std::string& typed);
   void edtPathChange();
+  // Puts a folder of the program's own into the path field, past the filter.
+  void SetPathText(const std::string& text);
 
   // ---- the folder rules without a window (also used by qvbtool installpath) ----
   // Moves folder to the first local fixed drive with needed bytes free, keeping the rest of
@@ -64,6 +70,10 @@ class TInstallLocation {
   static bool HasInvalidChars(const std::string& text);
   // The text with the first refused character and everything after it removed.
   static std::string FilterRefusedChars(const std::string& text);
+  // The field's text after the user changed before into after: the part the user typed or
+  // pasted loses its first refused character and everything after it; the text around it that
+  // the field already held stays as it was.
+  static std::string FilterInput(const std::string& before, const std::string& after);
   static bool IsRefusedChar(char c);
   static bool IsLocalFixedDrive(const std::string& path);
   // CheckDiskSpace without a window.
@@ -94,8 +104,12 @@ class TInstallLocation {
   void Reset(bool removeDefault);
   [[noreturn]] void DiskIsFull();
   TfrmQVBDownloader& FForm;
+  std::string FPathText;     // the path field's text as the filter last left it
+  bool FSettingPath{false};  // SetPathText is running
 };
 
 // The platform's folder picker with title; on Linux the desktop portal's FileChooser through
 // gdbus when a session bus exists, else zenity, else nothing is chosen. Empty when cancelled.
+// It runs as the user the installer works for, answers through a pipe, and is modal: while it
+// is open no window of the installer takes input.
 std::string BrowseForFolder(const std::string& title);

@@ -1,7 +1,6 @@
 #include "Installer/Downloader/InstallerApp.h"
 
 #include <algorithm>
-#include <deque>
 #include <memory>
 
 #include "Installer/Downloader/FinishActions.h"
@@ -28,13 +27,6 @@ const char* AwarenessName(TDpiAwareness a) {
   }
 }
 
-// Font bytes handed to the text engine stay valid for the life of the process: a face made
-// from them may be in use anywhere.
-std::deque<std::string>& RegisteredFonts() {
-  static auto* fonts = new std::deque<std::string>;
-  return *fonts;
-}
-
 }  // namespace
 
 TDpiAwareness DeclareDpiAwareness(const TWindowSystem& windows, const TWindowsVersion& version) {
@@ -55,23 +47,11 @@ TDpiAwareness DeclareDpiAwareness(const TWindowSystem& windows, const TWindowsVe
 }
 
 void InstallPrivateFont() {
-  TFileSystem& fs = TPlatform::Current().Files();
-  const std::string folder = GetTempFolder() + "InstallerFonts" + fs.Separator();
-  const std::string file = folder + "Roboto_Regular.ttf";
-  try {
-    if (!fs.FolderExists(folder)) fs.ForceFolders(folder);
-    if (!fs.FileExists(file)) fs.WriteAtomic(file, std::string(FindResource("Roboto_Regular")));
-    std::string bytes;
-    // NOTE: the text engine draws every font from the resource "Roboto_Regular"; registering
-    // the file's bytes under that name is what makes this process use the file.
-    if (fs.ReadAll(file, bytes) != 0 || !TFontFace::Load(bytes)) {
-      DebugOut("AddFontResourceEx Failed: " + file);
-      return;
-    }
-    std::string& kept = RegisteredFonts().emplace_back(std::move(bytes));
-    RegisterResource("Roboto_Regular", kept.data(), kept.size());
-  } catch (...) {
-  }
+  // The text engine draws every font from the resource "Roboto_Regular", so the embedded bytes
+  // are this process's private font as they are: no file is written, and nothing another user
+  // put into a shared folder is ever parsed.
+  const std::string_view bytes = FindResource("Roboto_Regular");
+  if (bytes.empty() || !TFontFace::Load(bytes)) DebugOut("AddFontResourceEx Failed: Roboto_Regular");
 }
 
 std::string CrashReportPath() {

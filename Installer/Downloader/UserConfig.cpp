@@ -9,7 +9,6 @@
 #include "platform/TextCodec.h"
 #include "public/rdcontrol/CheckBox.h"
 #include "public/rdcontrol/Edit.h"
-#include "public/rdcontrol/RdEdit.h"
 #include "public/rdcontrol/RdImageButton.h"
 #include "support/Registry.h"
 #include "support/SafeIniFile.h"
@@ -64,7 +63,7 @@ void TUserConfig::LoadUserConfig() {
     FForm.FInstallPath = path;
     DebugOut("LoadUserConfig: 2222 FInstallPath: " + FForm.FInstallPath);
     FForm.FInstallPath = IncludeTrailingPathDelimiter(FForm.FInstallPath);
-    FForm.Ctl<TRdEdit>("edtPath").SetText(FForm.FInstallPath);
+    location.SetPathText(FForm.FInstallPath);
     // A leftover of an earlier run; only an empty folder is removed.
     if (platform.Files().FolderExists(FForm.FInstallPath)) platform.Files().RemoveFolder(FForm.FInstallPath);
 

@@ -54,22 +54,27 @@ const char* PageName(TfrmQVBDownloader::TPage page) {
   }
 }
 
-// Characters with a meaning inside a quoted Exec argument of a desktop entry.
-std::string QuoteExecArgument(const std::string& path) {
+// One argument of a desktop entry's Exec key: in double quotes, with '"', '`', '$' and '\'
+// escaped by a backslash, and '%' doubled so that it is no field code.
+std::string QuoteExecArgument(const std::string& argument) {
   std::string out = "\"";
-  for (char c : path) {
+  for (char c : argument) {
     if (c == '"' || c == '`' || c == '$' || c == '\\') out += '\\';
+    if (c == '%') out += '%';
     out += c;
   }
   return out + "\"";
 }
 
-// Values of a desktop entry are one line; a line break would start another key.
+// A desktop entry's string value: a backslash and the control characters are escaped, so the
+// value stays one line and reads back as written.
 std::string EntryValue(const std::string& value) {
   std::string out;
   for (char c : value) {
-    if (c == '\n') out += "\\n";
+    if (c == '\\') out += "\\\\";
+    else if (c == '\n') out += "\\n";
     else if (c == '\r') out += "\\r";
+    else if (c == '\t') out += "\\t";
     else out += c;
   }
   return out;
@@ -145,7 +150,7 @@ void TfrmQVBDownloader::FormCreate() {
   UserConfig().LoadUserConfig();
 
   FInstallPath = Location().GetDefaultInstallPath(FInstalled);
-  Ctl<TEdit>("edtPath").SetText(FInstallPath);
+  Location().SetPathText(FInstallPath);
   if (FInstalled) {
     Ctl<TEdit>("edtPath").SetEnabled(false);
     Ctl<TControl>("btnBroswe").SetEnabled(false);
@@ -426,11 +431,14 @@ bool TfrmQVBDownloader::CreateShortcut(const std::string& linkPath, const std::s
     const std::string file = LauncherFileName(linkPath);
     if (fs.FileExists(file) && fs.DeleteFile(file) != 0) return false;
     const std::string folder = ExtractFileDir(targetPath, fs.Separator());
+    // Run with raised rights for a user, the installer is started again the same way.
+    std::string exec = QuoteExecArgument(targetPath);
+    if (TPlatform::Current().Processes().RaisedForUser()) exec = "pkexec " + exec;
     const std::string entry = "[Desktop Entry]\n"
                               "Type=Application\n"
                               "Version=1.0\n"
                               "Name=" + EntryValue(ChangeFileExt(ExtractFileName(linkPath, fs.Separator()), "", fs.Separator())) + "\n"
-                              "Exec=" + EntryValue(QuoteExecArgument(targetPath)) + "\n"
+                              "Exec=" + EntryValue(exec) + "\n"
                               "Path=" + EntryValue(folder) + "\n"
                               "Terminal=false\n";
     if (fs.WriteAtomic(file, entry) != 0) return false;
@@ -480,6 +488,8 @@ std::string TfrmQVBDownloader::ExecutableFolder() const {
 }
 
 std::string TfrmQVBDownloader::ExecutablePath() const {
+  const std::string own = TPlatform::Current().Processes().OwnExecutable();
+  if (!own.empty()) return own;
   const std::string folder = ExecutableFolder();
   return folder.empty() ? folder : folder + kProgramFileName;
 }

@@ -11,6 +11,7 @@ public:
   }
   int ExitCode() override { return FState->Running ? 259 : FState->ExitCode; }
   int Pid() const override { return FState->Pid; }
+  std::string Output() override { return FState->Running ? std::string() : FState->Output; }
 
 private:
   std::shared_ptr<TFakeProcessState> FState;
@@ -26,6 +27,7 @@ std::unique_ptr<TProcess> TFakeProcesses::Start(const TStartRequest& request, in
   state->Pid = FNextPid++;
   state->PollsLeft = FNextPolls;
   state->ExitCode = FNextExitCode;
+  if (request.CaptureOutput) state->Output = FNextOutput;
   FProcesses.push_back(state);
   return std::make_unique<TFakeProcess>(state);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "platform/Processes.h"
@@ -10,6 +11,7 @@ struct TFakeProcessState {
   bool Running{true};
   int ExitCode{0};
   int PollsLeft{-1};
+  std::string Output;  // standard output, given once the process has ended
   void Finish(int exitCode) {
     Running = false;
     ExitCode = exitCode;
@@ -26,6 +28,10 @@ public:
   int ShellOpen(const TStartRequest& request) override;
   [[noreturn]] void ExitNow() override;
   int CurrentPid() const override { return 4242; }
+  std::string OwnExecutable() const override { return FOwnExecutable; }
+  bool RaisedForUser() const override { return FRaisedForUser; }
+  void SetOwnExecutable(std::string file) { FOwnExecutable = std::move(file); }
+  void SetRaisedForUser(bool raised) { FRaisedForUser = raised; }
 
   // ---- the script
   void FailStarts(int error) { FStartError = error; }  // 0: starts succeed again
@@ -37,6 +43,8 @@ public:
     FNextPolls = polls;
     FNextExitCode = exitCode;
   }
+  // What processes started from now on write to their standard output.
+  void SetNextOutput(std::string output) { FNextOutput = std::move(output); }
 
   // ---- what happened
   const std::vector<TStartRequest>& Started() const { return FStarted; }
@@ -54,6 +62,10 @@ private:
   int FStartError{0};
   int FNextPolls{-1};
   int FNextExitCode{0};
+  std::string FNextOutput;
+  // The installer in the fake user's download folder.
+  std::string FOwnExecutable{"C:\\Users\\TestUser\\Downloads\\qvb-installer"};
+  bool FRaisedForUser{false};
   int FNextPid{1000};
   int FExitCalls{0};
 };

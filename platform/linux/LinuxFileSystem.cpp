@@ -287,7 +287,7 @@ int TLinuxFileSystem::CopyFile(const std::string& from, const std::string& to) {
 int TLinuxFileSystem::Append(const std::string& path, const std::string& bytes) {
   if (const int refused = RefuseReadOnly(path)) return refused;
   const bool existed = FileExists(path);
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return errno;
   int error = WriteAllFd(fd, bytes.data(), bytes.size()) ? 0 : ErrorOr(EIO);
   if (::close(fd) != 0 && !error) error = ErrorOr(EIO);
@@ -306,8 +306,9 @@ std::unique_ptr<TFile> TLinuxFileSystem::Open(const std::string& path, TOpenMode
   switch (mode) {
     case TOpenMode::Read: flags |= O_RDONLY; break;
     case TOpenMode::ReadWrite: flags |= O_RDWR; break;
-    case TOpenMode::OpenOrCreate: flags |= O_RDWR | O_CREAT; break;
-    case TOpenMode::CreateAlways: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+    // A file the installer may create is never reached through a link.
+    case TOpenMode::OpenOrCreate: flags |= O_RDWR | O_CREAT | O_NOFOLLOW; break;
+    case TOpenMode::CreateAlways: flags |= O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW; break;
   }
   int refused = mode == TOpenMode::Read ? 0 : RefuseReadOnly(path);
   if (refused) {
@@ -383,8 +384,12 @@ std::vector<TDirEntry> TLinuxFileSystem::List(const std::string& pattern) const 
     if (name == "." || name == "..") continue;
     if (::fnmatch(mask.c_str(), name.c_str(), 0) != 0) continue;
     const std::string full = (folder == "/" ? "" : folder) + "/" + name;
-    const uint32_t attributes = GetAttributes(full);
+    uint32_t attributes = GetAttributes(full);
     if (attributes == faInvalid) continue;  // removed meanwhile, or a dangling link
+    // A link is listed with what it points to, marked as a link, so that a walk over the
+    // listing does not follow a link to a folder into the same files again.
+    struct stat own{};
+    if (::lstat(full.c_str(), &own) == 0 && S_ISLNK(own.st_mode)) attributes |= faReparsePoint;
     const int64_t size = FileSize(full);
     entries.push_back({name, size < 0 ? 0 : size, attributes});
   }
@@ -397,18 +402,23 @@ std::vector<TDirEntry> TLinuxFileSystem::List(const std::string& pattern) const 
 
 std::unique_ptr<TFileLock> TLinuxFileSystem::Lock(const std::string& lockPath, bool wait, int* error) {
   const bool existed = FileExists(lockPath);
-  int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  // Never through a link, and a FIFO put there does not block the open.
+  const int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | flags, 0666);
   // A lock file created by another user may be writable only for that user; a read-only
   // descriptor locks just as well.
-  if (fd < 0 && (errno == EACCES || errno == EPERM)) fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 && (errno == EACCES || errno == EPERM)) fd = ::open(lockPath.c_str(), O_RDONLY | flags);
   if (fd < 0) {
     if (error) *error = errno;
     return nullptr;
   }
-  if (!existed) {
-    (void)::fchmod(fd, 0666);  // every user's process must be able to take the lock
-    Adopt(lockPath);
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (error) *error = EINVAL;
+    ::close(fd);
+    return nullptr;
   }
+  if (!existed) Adopt(lockPath);
   int result;
   do {
     result = ::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB));

@@ -2,7 +2,10 @@
 
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <fcntl.h>
+#include <algorithm>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -83,12 +86,37 @@ void TChildReaper::Reap() {
 }
 
 TLinuxProcess::~TLinuxProcess() {
+  if (FOutputFd >= 0) ::close(FOutputFd);
   if (!FDone) FReaper->Adopt(FPid);
 }
 
 bool TLinuxProcess::IsRunning() {
-  if (!FDone && Reaped(FPid, FExitCode)) FDone = true;
+  ReadOutput();
+  if (!FDone && Reaped(FPid, FExitCode)) {
+    FDone = true;
+    // What the child wrote before it ended is in the pipe now; a program it left running
+    // that still holds the pipe is not waited for.
+    ReadOutput();
+    if (FOutputFd >= 0) ::close(FOutputFd);
+    FOutputFd = -1;
+  }
   return !FDone;
+}
+
+void TLinuxProcess::ReadOutput() {
+  if (FOutputFd < 0) return;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(FOutputFd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // nothing more for now, or the end
+    FOutput.append(buffer, std::min(size_t(n), kMaxOutput - std::min(kMaxOutput, FOutput.size())));
+  }
+}
+
+std::string TLinuxProcess::Output() {
+  IsRunning();
+  return FOutput;
 }
 
 int TLinuxProcess::ExitCode() {
@@ -97,19 +125,29 @@ int TLinuxProcess::ExitCode() {
 }
 
 int TLinuxProcesses::Spawn(const std::string& program, const std::vector<std::string>& args,
-                           const std::string& folder, bool forUser, pid_t& pid) const {
-  if (forUser && FUser) return SpawnProgramAsUser(program, args, folder, *FUser, pid);
-  return SpawnProgram(program, args, folder, pid);
+                           const std::string& folder, bool forUser, pid_t& pid, int stdoutFd) const {
+  if (forUser && FUser) return SpawnProgramAsUser(program, args, folder, *FUser, pid, stdoutFd);
+  return SpawnProgram(program, args, folder, pid, nullptr, stdoutFd);
 }
 
 std::unique_ptr<TProcess> TLinuxProcesses::Start(const TStartRequest& request, int* error) {
   FReaper->Reap();
+  int output[2] = {-1, -1};
+  if (request.CaptureOutput && ::pipe2(output, O_CLOEXEC) != 0) {
+    if (error) *error = errno;
+    return nullptr;
+  }
   pid_t pid = 0;
-  const int failure =
-      Spawn(request.Executable, SplitWindowsCommandLine(request.Parameters), request.Folder, request.ForUser, pid);
+  const int failure = Spawn(request.Executable, SplitWindowsCommandLine(request.Parameters), request.Folder,
+                            request.ForUser, pid, output[1]);
+  if (output[1] >= 0) ::close(output[1]);
   if (error) *error = failure;
-  if (failure) return nullptr;
-  return std::make_unique<TLinuxProcess>(pid, FReaper);
+  if (failure) {
+    if (output[0] >= 0) ::close(output[0]);
+    return nullptr;
+  }
+  if (output[0] >= 0) ::fcntl(output[0], F_SETFL, O_NONBLOCK);
+  return std::make_unique<TLinuxProcess>(pid, FReaper, output[0]);
 }
 
 int TLinuxProcesses::ShellOpen(const TStartRequest& request) {
@@ -127,3 +165,9 @@ int TLinuxProcesses::ShellOpen(const TStartRequest& request) {
 void TLinuxProcesses::ExitNow() { ::_exit(0); }
 
 int TLinuxProcesses::CurrentPid() const { return int(::getpid()); }
+
+std::string TLinuxProcesses::OwnExecutable() const {
+  char buffer[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  return n > 0 ? std::string(buffer, size_t(n)) : std::string();
+}

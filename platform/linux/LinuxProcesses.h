@@ -21,18 +21,25 @@ private:
 
 class TLinuxProcess : public TProcess {
 public:
-  TLinuxProcess(pid_t pid, std::shared_ptr<TChildReaper> reaper) : FPid(pid), FReaper(std::move(reaper)) {}
+  // outputFd: the read end of the child's standard output (non-blocking, owned), or -1.
+  TLinuxProcess(pid_t pid, std::shared_ptr<TChildReaper> reaper, int outputFd = -1)
+      : FPid(pid), FReaper(std::move(reaper)), FOutputFd(outputFd) {}
   ~TLinuxProcess() override;
   bool IsRunning() override;
   // 259 (the Windows "still active" code) while running; 128 + signal for a killed child.
   int ExitCode() override;
   int Pid() const override { return int(FPid); }
+  std::string Output() override;
 
 private:
+  void ReadOutput();
+
   pid_t FPid;
   bool FDone{false};
   int FExitCode{259};
   std::shared_ptr<TChildReaper> FReaper;
+  int FOutputFd{-1};
+  std::string FOutput;
 };
 
 // Programs started with posix_spawn, the parameter string split by the Windows rules;
@@ -47,10 +54,12 @@ public:
   int ShellOpen(const TStartRequest& request) override;
   [[noreturn]] void ExitNow() override;
   int CurrentPid() const override;
+  std::string OwnExecutable() const override;  // /proc/self/exe
+  bool RaisedForUser() const override { return FUser.has_value(); }
 
 private:
   int Spawn(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
-            bool forUser, pid_t& pid) const;
+            bool forUser, pid_t& pid, int stdoutFd = -1) const;
 
   std::shared_ptr<TChildReaper> FReaper{std::make_shared<TChildReaper>()};
   std::optional<TLinuxUser> FUser;

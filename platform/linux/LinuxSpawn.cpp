@@ -103,10 +103,18 @@ std::vector<std::string> UserEnvironment(const TLinuxUser& user) {
   return MergedEnvironment(overrides);
 }
 
+// In a child between fork and exec (system calls only): standard output to stdoutFd, standard
+// input and error to /dev/null, as SpawnProgram arranges them.
+bool RedirectStandardFiles(int stdoutFd) {
+  const int none = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  return none >= 0 && ::dup2(none, STDIN_FILENO) >= 0 && ::dup2(none, STDERR_FILENO) >= 0 &&
+         ::dup2(stdoutFd, STDOUT_FILENO) >= 0;
+}
+
 }  // namespace
 
 int SpawnProgramAsUser(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
-                       const TLinuxUser& user, pid_t& pid) {
+                       const TLinuxUser& user, pid_t& pid, int stdoutFd) {
   // Everything the child needs is made here: between fork and exec only system calls run.
   const std::string file = ResolveProgram(program);
   if (file.empty()) return ENOENT;
@@ -148,7 +156,9 @@ int SpawnProgramAsUser(const std::string& program, const std::vector<std::string
     standard.sa_handler = SIG_DFL;
     for (int signal = 1; signal < NSIG; ++signal) sigaction(signal, &standard, nullptr);
     int error = 0;
-    if (::setgroups(size_t(groupCount), groups.data()) != 0 || ::setgid(user.Gid) != 0 || ::setuid(user.Uid) != 0)
+    if (stdoutFd >= 0 && !RedirectStandardFiles(stdoutFd))
+      error = errno;
+    else if (::setgroups(size_t(groupCount), groups.data()) != 0 || ::setgid(user.Gid) != 0 || ::setuid(user.Uid) != 0)
       error = errno;
     else if (!folder.empty() && ::chdir(folder.c_str()) != 0)
       error = errno;

@@ -5,7 +5,8 @@
 
 // posix_spawn with the child's signal state reset: PATH is searched when the program has no
 // '/', folder (when not empty) becomes the child's working folder, environment (when not
-// null) replaces the inherited one. Returns 0 or the errno of the failure.
+// null) replaces the inherited one, stdoutFd (when not -1) becomes the child's standard output
+// while its standard input and error go to /dev/null. Returns 0 or the errno of the failure.
 int SpawnProgram(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
                  pid_t& pid, char* const* environment = nullptr, int stdoutFd = -1);
 
@@ -15,7 +16,7 @@ struct TLinuxUser;
 // USER and LOGNAME, and the user's runtime folder and session bus when they exist and are not
 // set. Needs root.
 int SpawnProgramAsUser(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
-                       const TLinuxUser& user, pid_t& pid);
+                       const TLinuxUser& user, pid_t& pid, int stdoutFd = -1);
 
 // Runs the program, collects what it writes to standard output and waits for it, at most
 // timeoutMs (then it is killed). True when it ran and exited with code 0.

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/Environment.h"
@@ -39,12 +40,38 @@ std::string DesktopFromUserDirs(const std::string& configHome, const std::string
   return std::string();
 }
 
+// A folder (not a link) that belongs to uid and that no other user may write into.
+bool OwnFolder(const std::string& path, uid_t uid) {
+  struct stat st{};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == uid &&
+         (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
 }  // namespace
 
 std::string TLinuxSpecialFolders::MachineRoot() const {
   std::string root = FEnv.Get("QVB_SYSROOT");
   while (!root.empty() && root.back() == '/') root.pop_back();
   return root;
+}
+
+std::string TLinuxSpecialFolders::RuntimeFolder() const {
+  const std::string root = MachineRoot();
+  if (!root.empty()) return root + "/run";
+  // Run as root for an invoking user, the lock of that user's own instance is in that user's
+  // runtime folder; XDG_RUNTIME_DIR is taken only when it is this user's own.
+  const TLinuxUser user = FindLinuxUser(FEnv);
+  const uid_t uid = user.Invoking ? user.Uid : geteuid();
+  if (!user.Invoking) {
+    std::string set = FEnv.Get("XDG_RUNTIME_DIR");
+    while (set.size() > 1 && set.back() == '/') set.pop_back();
+    if (!set.empty() && OwnFolder(set, uid)) return set;
+  }
+  const std::string standard = "/run/user/" + std::to_string(uid);
+  if (OwnFolder(standard, uid)) return standard;
+  // Else a folder that no other user can write: the machine's for root, the user's own data
+  // folder otherwise.
+  return geteuid() == 0 ? std::string("/run") : Folder(TFolderKind::LocalAppData);
 }
 
 std::string TLinuxSpecialFolders::Home() const { return LinuxUserHome(FEnv); }
@@ -87,14 +114,8 @@ std::string TLinuxSpecialFolders::Folder(TFolderKind kind) const {
       return root + "/usr/lib";
     case TFolderKind::Windows:
       return root.empty() ? "/" : root;
-    case TFolderKind::Runtime: {
-      if (!root.empty()) return root + "/run";
-      std::string set = FEnv.Get("XDG_RUNTIME_DIR");
-      if (set.empty()) set = FEnv.Get("TMPDIR");
-      if (set.empty()) set = "/tmp";
-      while (set.size() > 1 && set.back() == '/') set.pop_back();
-      return set;
-    }
+    case TFolderKind::Runtime:
+      return RuntimeFolder();
   }
   return std::string();
 }

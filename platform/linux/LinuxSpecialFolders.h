@@ -15,6 +15,7 @@ public:
 
 private:
   std::string Home() const;
+  std::string RuntimeFolder() const;
   std::string Desktop() const;
   const TEnvironment& FEnv;
 };

@@ -194,14 +194,26 @@ bool TCustomForm::Close() {
   return true;
 }
 
-int TCustomForm::ShowModal() {
-  FModalResult = mrNone;
+std::vector<TNativeWindow*> TCustomForm::DisableForms(const TCustomForm* except) {
   std::vector<TNativeWindow*> disabled;
   for (TCustomForm* f : LiveForms())
-    if (f != this && f->FWindow && f->FWindow->Enabled()) {
+    if (f != except && f->FWindow && f->FWindow->Enabled()) {
       f->FWindow->SetEnabled(false);
       disabled.push_back(f->FWindow.get());
     }
+  return disabled;
+}
+
+void TCustomForm::EnableForms(const std::vector<TNativeWindow*>& windows) {
+  // A form may have been freed meanwhile: only the live ones are touched.
+  for (TCustomForm* f : LiveForms())
+    if (f->FWindow && std::find(windows.begin(), windows.end(), f->FWindow.get()) != windows.end())
+      f->FWindow->SetEnabled(true);
+}
+
+int TCustomForm::ShowModal() {
+  FModalResult = mrNone;
+  const std::vector<TNativeWindow*> disabled = DisableForms(this);
   std::weak_ptr<bool> alive = FAlive;
   TEventLoop* loop = &TEventLoop::Main();
   FModalLoop = loop;
@@ -209,10 +221,8 @@ int TCustomForm::ShowModal() {
   Show();
   int result = FModalResult;
   if (FModalResult == mrNone) result = loop->Exec();
+  EnableForms(disabled);
   // The form may have been freed by a handler while the loop ran.
-  for (TCustomForm* f : LiveForms())
-    if (f->FWindow && std::find(disabled.begin(), disabled.end(), f->FWindow.get()) != disabled.end())
-      f->FWindow->SetEnabled(true);
   if (alive.expired()) return result;
   --FModalLevel;
   FModalLoop = nullptr;

@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/WindowSystem.h"
 #include "public/rdcontrol/Bitmap.h"
@@ -60,6 +61,10 @@ class TCustomForm : public TWinControl {
   // Shows the window and runs a nested loop until it closes or gets a modal result; returns
   // the modal result (mrCancel when it was closed).
   int ShowModal();
+  // The windows of all forms but except take no input while something modal is open (a dialog,
+  // another program's window); DisableForms answers the ones it disabled, for EnableForms.
+  static std::vector<TNativeWindow*> DisableForms(const TCustomForm* except);
+  static void EnableForms(const std::vector<TNativeWindow*>& windows);
   bool Modal() const { return FModalLevel != 0; }
   int ModalResult() const { return FModalResult; }
   void SetModalResult(int result);

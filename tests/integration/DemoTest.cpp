@@ -168,7 +168,10 @@ TEST(DemoTest, DemoInstallsAndStartsTheBrowser) {
   const std::string rootTag = "demo: throw-away root ";
   const size_t at = output.find(rootTag);
   ASSERT_NE(at, std::string::npos) << output;
-  const std::string root = output.substr(at + rootTag.size(), output.find(' ', at + rootTag.size()) - at - rootTag.size());
+  // The root may hold blanks (a temporary folder such as "/tmp/a b.c/tmp").
+  const size_t end = output.find(" (removed at the end)", at);
+  ASSERT_NE(end, std::string::npos) << output;
+  const std::string root = output.substr(at + rootTag.size(), end - at - rootTag.size());
   const std::string dir = root + "/sys/opt/Quenvo VPN Browser/";
   const std::string line = SetupLine(dir, " /TASKS=\"desktopicon\" /CreateTaskbar");
   EXPECT_NE(output.find("\nsetup command line: " + line + "\n"), std::string::npos) << output;

@@ -264,14 +264,14 @@ class TLauncherTest : public ::testing::Test {
 TEST_F(TLauncherTest, MapsLinuxExecutablesToTheBrowsersWindowsNames) {
   const std::pair<std::string, int> cases[] = {
       {"firefox", dbFirefox},
-      {Root() + "/bin/firefox --new-window", dbFirefox},
+      {"\"" + Root() + "/bin/firefox\" --new-window", dbFirefox},  // the temporary folder may hold a blank
       {"env MOZ_ENABLE_WAYLAND=1 firefox", dbFirefox},
       {"google-chrome-stable --incognito", dbChrome},
       {"chromium", dbChrome},
       {"microsoft-edge-beta", dbEdge},
       {"opera", dbOpera},
       {"\"" + Root() + "/My Apps/QuenvoVPNBrowser\"", dbOwnBrowser},
-      {Root() + "/home/operator/bin/tool", 4},  // "opera" inside a folder name is not Opera
+      {"\"" + Root() + "/home/operator/bin/tool\"", 4},  // "opera" inside a folder name is not Opera
       {"mybrowser", 4},
       {"/nonexistent/firefox", 4},  // the file must exist
       {"seamonkey", 4},             // not on PATH

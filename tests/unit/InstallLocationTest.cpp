@@ -4,6 +4,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -16,6 +17,8 @@
 #include "platform/Paths.h"
 #include "platform/fake/FakeDebugOutput.h"
 #include "platform/fake/FakeDrives.h"
+#include "platform/fake/FakePlatform.h"
+#include "platform/fake/FakeSpecialFolders.h"
 #include "public/rdcontrol/CustomForm.h"
 #include "public/rdcontrol/RdEdit.h"
 #include "public/rdcontrol/RdImageButton.h"
@@ -334,6 +337,95 @@ TEST_F(InstallLocationTest, TypedAndPastedRefusedCharactersNeverReachTheField) {
   EXPECT_EQ(Edit().Text(), "D:\\Plain Folder\\X");
 }
 
+// Only what the user types or pastes passes the filter; a folder the program puts into the
+// field (default, relocated, the uninstall key's, picked) is kept whole, full stops included.
+TEST_F(InstallLocationTest, OnlyTypedOrPastedTextIsCutAtARefusedCharacter) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TFakePlatform&)> Act;
+    const char* Field;
+    const char* Installed;  // FInstallPath after "Install" on the Options page
+  };
+  auto type = [this](const std::string& keys) {
+    for (char key : keys) {
+      std::string typed(1, key);
+      Edit().HandleKeyPress(typed);
+    }
+  };
+  auto paste = [this](const std::string& text) {
+    std::string pasted = text;  // one insertion, as a paste arrives
+    Edit().HandleKeyPress(pasted);
+  };
+  const TCase cases[] = {
+      {"typed", [&](auto&) { type("D:\\My.Apps 2"); }, "D:\\MyApps 2", "D:\\MyApps 2\\Quenvo VPN Browser\\"},
+      {"pasted", [&](auto&) { paste("D:\\My.Apps\\X"); }, "D:\\My", "D:\\My\\Quenvo VPN Browser\\"},
+      {"pasted with a quote", [&](auto&) { paste("D:\\A B\"C"); }, "D:\\A B", "D:\\A B\\Quenvo VPN Browser\\"},
+      {"set by the program", [&](auto&) { Loc().SetPathText("D:\\Apps v1.5\\Quenvo VPN Browser\\"); },
+       "D:\\Apps v1.5\\Quenvo VPN Browser\\", "D:\\Apps v1.5\\Quenvo VPN Browser\\"},
+      {"typed after a folder set by the program",
+       [&](auto&) {
+         Loc().SetPathText("D:\\a.b\\");
+         type("c.d");
+       },
+       "D:\\a.b\\cd", "D:\\a.b\\cd\\Quenvo VPN Browser\\"},
+      {"pasted after a folder set by the program",
+       [&](auto&) {
+         Loc().SetPathText("D:\\a.b\\");
+         paste("c.d\\e");
+       },
+       "D:\\a.b\\c", "D:\\a.b\\c\\Quenvo VPN Browser\\"},
+      {"the uninstall key's folder",
+       [&](auto&) {
+         SetRegistryString(HKEY_LOCAL_MACHINE, kUninstallKey, "InstallLocation", "D:\\Q.V B",
+                           KEY_ALL_ACCESS | KEY_WOW64_32KEY);
+         Loc().ShowInvalidPath(Loc().GetQMRSetupPath());
+       },
+       "D:\\Q.V B\\", "D:\\Q.V B\\Quenvo VPN Browser\\"},
+      {"the relocated default folder",
+       [&](TFakePlatform& fake) {
+         fake.FakeFolders().SetFolder(TFolderKind::ProgramFiles, "C:\\Prog.Files v2 (x86)");
+         fake.FakeFolders().SetFolder(TFolderKind::ProgramFilesNative, "C:\\Prog.Files v2");
+         fake.FakeDrives().AddDrive("C:", TDriveType::Fixed, 100 * kMB);
+         Loc().ShowInvalidPath(Loc().GetQMRSetupPath());
+       },
+       "D:\\Prog.Files v2\\Quenvo VPN Browser\\", "D:\\Prog.Files v2\\Quenvo VPN Browser\\"},
+      {"picked",
+       [&](auto&) {
+         Chosen = "D:\\My.Games v2";
+         Loc().btnBrosweClick();
+       },
+       "D:\\My.Games v2\\Quenvo VPN Browser\\", "D:\\My.Games v2\\Quenvo VPN Browser\\"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TFakePlatformScope fresh;
+    fresh->FakeDrives().AddDrive("D:", TDriveType::Fixed, 10 * kGB);
+    Loc().SetPathText("");
+    c.Act(fresh.Fake());
+    EXPECT_EQ(Edit().Text(), c.Field);
+    const int begun = Begun;
+    Loc().InstallWithOptions();
+    EXPECT_EQ(Begun, begun + 1);
+    EXPECT_EQ(Form().FInstallPath, c.Installed);
+  }
+}
+
+// A folder the program puts into the field with an invalid character is not cut either: both
+// install buttons refuse it with the invalid-folder notice.
+TEST_F(InstallLocationTest, AProgramFolderWithAnInvalidCharacterIsRefusedWhole) {
+  Drives().AddDrive("D:", TDriveType::Fixed, 10 * kGB);
+  for (bool options : {false, true}) {
+    SCOPED_TRACE(options);
+    Notices.clear();
+    Loc().SetPathText("D:\\A|B.c\\");
+    EXPECT_EQ(Edit().Text(), "D:\\A|B.c\\");
+    options ? Loc().InstallWithOptions() : Loc().InstallNow();
+    EXPECT_EQ(Begun, 0);
+    EXPECT_EQ(Notices, std::vector<std::string>{kPathInvalid});
+    EXPECT_NE(Log().find("0 FInstallPath: D:\\A|B.c\\"), std::string::npos);
+  }
+}
+
 TEST_F(InstallLocationTest, BrowseTakesThePickedFolderWithTheProductFolder) {
   Drives().AddDrive("D:", TDriveType::Fixed, 10 * kGB);
   Edit().SetFocus();
@@ -402,6 +494,38 @@ TEST_F(InstallLocationLinuxTest, TheSeparatorIsNeverRefusedOnLinux) {
   EXPECT_EQ(TInstallLocation::AppendProductFolder("/opt"), "/opt/Quenvo VPN Browser/");
 }
 
+// A full stop and a blank in a folder the program sets (here the default folder under a machine
+// root such as a temporary folder "/tmp/a b.c/") survive into the install folder; typed or
+// pasted text keeps the field's rule.
+TEST_F(InstallLocationLinuxTest, AFolderWithAFullStopAndABlankIsKeptWhole) {
+  const std::string odd = FDir + "/a b.c";
+  std::filesystem::create_directories(odd);
+  EXPECT_EQ(TInstallLocation::FilterInput("", odd + "/x"), FDir + "/a b");
+  EXPECT_EQ(TInstallLocation::FilterInput(odd + "/", odd + "/y.z"), odd + "/y");
+  EXPECT_EQ(TInstallLocation::FilterInput(odd + "/", odd + "/y z\\w"), odd + "/y z\\w");
+
+  const char* old = getenv("QVB_SYSROOT");
+  const std::string saved = old ? old : "";
+  setenv("QVB_SYSROOT", odd.c_str(), 1);
+  {
+    TfrmQVBDownloader form;
+    ASSERT_TRUE(form.LoadDescriptionResource("TfrmQVBDownloader"));
+    TInstallLocation& location = form.Location();
+    std::vector<std::string> notices;
+    int begun = 0;
+    location.OnNotice = [&](const std::string& text) { notices.push_back(text); };
+    location.OnBeginInstall = [&] { ++begun; };
+    location.SetPathText(location.GetQMRSetupPath());
+    const std::string folder = odd + "/opt/Quenvo VPN Browser/";
+    EXPECT_EQ(form.Ctl<TRdEdit>("edtPath").Text(), folder);
+    location.InstallNow();
+    EXPECT_EQ(begun, 1);
+    EXPECT_EQ(form.FInstallPath, folder);
+    EXPECT_EQ(notices, std::vector<std::string>{});
+  }
+  old ? setenv("QVB_SYSROOT", saved.c_str(), 1) : unsetenv("QVB_SYSROOT");
+}
+
 TEST_F(InstallLocationLinuxTest, FreeSpaceIsMeasuredOnTheMountPoint) {
   const std::string drive = TPlatform::Current().Drives().DriveOf(FDir);
   EXPECT_FALSE(TInstallLocation::DriveLacksSpace(drive, 1));
@@ -449,6 +573,29 @@ TEST_F(BrowseForFolderTest, ZenityAnswersWithoutASessionBus) {
   EXPECT_EQ(BrowseForFolder("Quenvo VPN Browser Installer"), "/home/ann/Picked Folder");
   EXPECT_EQ(ReadBytes(Path("args")), "--file-selection\n--directory\n--title=Quenvo VPN Browser Installer\n");
   EXPECT_FALSE(std::filesystem::exists(Path("gdbus-called")));
+}
+
+// The answer comes only through the picker's own output: answer files planted under the names
+// the picker once used are not read, and the picker leaves no file in the temporary folder.
+TEST_F(BrowseForFolderTest, APlantedAnswerFileIsNeverTheAnswer) {
+  std::filesystem::create_directory(Path("tmp"));
+  const char* oldTmp = getenv("TMPDIR");
+  const std::string savedTmp = oldTmp ? oldTmp : "";
+  setenv("TMPDIR", Path("tmp").c_str(), 1);
+  const std::string base = Path("tmp/qvb-browse-") + std::to_string(getpid());
+  WriteBytes(base + ".txt", "path:/planted");
+  WriteBytes(base + ".sh", "printf 'path:/planted'\n");
+  Program("zenity", "exit 1\n");  // cancelled
+  EXPECT_EQ(BrowseForFolder("t"), "");
+  Program("zenity", "echo '/home/ann/Chosen.Folder v2'\n");
+  EXPECT_EQ(BrowseForFolder("t"), "/home/ann/Chosen.Folder v2");
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(Path("tmp"))) left.push_back(entry.path().filename());
+  std::sort(left.begin(), left.end());
+  const std::string pid = std::to_string(getpid());
+  EXPECT_EQ(left, (std::vector<std::string>{"qvb-browse-" + pid + ".sh", "qvb-browse-" + pid + ".txt"}));
+  EXPECT_EQ(ReadBytes(base + ".txt"), "path:/planted");
+  oldTmp ? setenv("TMPDIR", savedTmp.c_str(), 1) : unsetenv("TMPDIR");
 }
 
 TEST_F(BrowseForFolderTest, ZenityCancelledGivesNothing) {

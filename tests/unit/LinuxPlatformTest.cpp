@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <pwd.h>
@@ -111,9 +112,20 @@ TEST_F(TLinuxFixture, FoldersFollowTheEnvironmentAndTheMachineRoot) {
   SetEnv("QVB_SYSROOT", std::nullopt);
   SetEnv("TMPDIR", std::nullopt);
   SetEnv("XDG_RUNTIME_DIR", Root + "/rt");
+  mkdir((Root + "/rt").c_str(), 0700);
   EXPECT_EQ(folders.Folder(TFolderKind::CommonAppData), "/var/lib");
   EXPECT_EQ(folders.Folder(TFolderKind::Temp), "/tmp/");
   EXPECT_EQ(folders.Folder(TFolderKind::Runtime), Root + "/rt");
+  // A runtime folder that others may write into (or a link to one) is not taken for the locks.
+  mkdir((Root + "/shared").c_str(), 0777);
+  chmod((Root + "/shared").c_str(), 01777);
+  ASSERT_EQ(symlink((Root + "/rt").c_str(), (Root + "/rt-link").c_str()), 0);
+  for (const char* planted : {"/shared", "/rt-link"}) {
+    SetEnv("XDG_RUNTIME_DIR", Root + planted);
+    const std::string runtime = folders.Folder(TFolderKind::Runtime);
+    EXPECT_NE(runtime, Root + planted);
+    EXPECT_NE(runtime, "/tmp");
+  }
   const std::string exe = folders.Folder(TFolderKind::ExeFolder);
   ASSERT_FALSE(exe.empty());
   EXPECT_EQ(exe.back(), '/');
@@ -388,6 +400,83 @@ TEST_F(TLinuxFixture, InstanceLockHeldByAnotherProcessRefusesUntilItDies) {
   EXPECT_EQ(locks.Acquire("_QVB1_Installer"), nullptr);  // also a second holder inside one process
 }
 
+// A link that another user planted where the lock file goes, at today's place in the runtime
+// folder or at the old one in the temporary folder, makes nothing outside be created or
+// written, and the lock still keeps a second instance out.
+TEST_F(TLinuxFixture, InstanceLockNeverFollowsAPlantedLink) {
+  SetEnv("QVB_SYSROOT", Root);
+  SetEnv("TMPDIR", Root + "/tmp");
+  SetEnv("XDG_RUNTIME_DIR", std::nullopt);
+  mkdir((Root + "/tmp").c_str(), 0777);
+  mkdir((Root + "/run").c_str(), 0755);
+  mkdir((Root + "/outside").c_str(), 0755);
+  WriteFile(Root + "/outside/kept", "precious", 0600);
+  TLinuxSpecialFolders folders(Env);
+  TLinuxInstanceLocks locks(Files, folders);
+  ASSERT_EQ(locks.LockFileOf("_QVB1_Installer"), Root + "/run/_QVB1_Installer.lock");
+  struct TCase {
+    const char* Name;
+    std::string Link;
+    std::string Target;
+    bool Private;  // the lock moves to the private lock folder
+  };
+  const TCase cases[] = {
+      {"old place, missing target", Root + "/tmp/_QVB1_Installer.lock", Root + "/outside/created", false},
+      {"new place, missing target", Root + "/run/_QVB1_Installer.lock", Root + "/outside/created", true},
+      {"new place, existing file", Root + "/run/_QVB1_Installer.lock", Root + "/outside/kept", true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    unlink((Root + "/run/_QVB1_Installer.lock").c_str());
+    ASSERT_EQ(symlink(c.Target.c_str(), c.Link.c_str()), 0);
+    auto first = locks.Acquire("_QVB1_Installer");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(locks.Acquire("_QVB1_Installer"), nullptr);  // a second instance ends at once
+    struct stat st{};
+    EXPECT_NE(stat((Root + "/outside/created").c_str(), &st), 0);
+    ASSERT_EQ(stat((Root + "/outside/kept").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(st.st_size, 8);
+    ASSERT_EQ(lstat(c.Link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));  // left as it was
+    const std::string held = (c.Private ? locks.PrivateLockFolder() : Root + "/run") + "/_QVB1_Installer.lock";
+    ASSERT_EQ(lstat(held.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 077, 0u);  // no other user can open it to hold it
+    unlink(c.Link.c_str());
+  }
+  // A lock file with a second name (a hard link to someone's file) is not taken either.
+  ASSERT_EQ(link((Root + "/outside/kept").c_str(), (Root + "/run/_QVB1_Installer.lock").c_str()), 0);
+  auto lock = locks.Acquire("_QVB1_Installer");
+  EXPECT_NE(lock, nullptr);
+  struct stat st{};
+  ASSERT_EQ(stat((Root + "/outside/kept").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(st.st_uid, geteuid());
+}
+
+// Files the installer may create are never reached through a planted link: appending and the
+// creating opens refuse it, and the lock files too.
+TEST_F(TLinuxFixture, CreatingAFileRefusesAPlantedLink) {
+  const std::string target = Root + "/target", link = Root + "/planted";
+  ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+  struct TCase {
+    const char* Name;
+    std::function<int()> Create;
+  };
+  const TCase cases[] = {
+      {"append", [&] { return Files.Append(link, "x"); }},
+      {"open or create", [&] { int e = 0; Files.Open(link, TOpenMode::OpenOrCreate, &e); return e; }},
+      {"create always", [&] { int e = 0; Files.Open(link, TOpenMode::CreateAlways, &e); return e; }},
+      {"lock", [&] { int e = 0; Files.TryLockExclusive(link, &e); return e; }},
+  };
+  for (const TCase& c : cases) {
+    EXPECT_EQ(c.Create(), ELOOP) << c.Name;
+    struct stat st{};
+    EXPECT_NE(lstat(target.c_str(), &st), 0) << c.Name;
+  }
+}
+
 // ---- processes ----------------------------------------------------------------------------
 
 int WaitForExit(TProcess& process) {
@@ -520,6 +609,55 @@ TEST(SplitWindowsCommandLine, FollowsTheWindowsArgumentRules) {
       {"d\"e f\"g h", {"de fg", "h"}},
   };
   for (const TCase& c : cases) EXPECT_EQ(SplitWindowsCommandLine(c.Line), c.Args) << c.Line;
+}
+
+TEST(SplitWindowsCommandLine, GivesBackWhatQuoteWindowsArgumentQuoted) {
+  const std::vector<std::string> args = {
+      "", "plain", "a b", "tab\there", "\"", "a\\", "a\\\\ b\\", "\\\"x\\\"", "line\nbreak",
+      "s/.*'uris': <\\['\\([^']*\\)'.*/\\1/p\" \"$x\\\"", "C:\\Program Files\\"};
+  std::string line;
+  for (const std::string& arg : args) line += QuoteWindowsArgument(arg) + " ";
+  EXPECT_EQ(SplitWindowsCommandLine(line), args) << line;
+}
+
+// A program started with CaptureOutput answers on a pipe: everything it wrote, also what it
+// wrote just before it ended, and nothing of its standard error; run for the user it writes
+// into the same pipe with the user's rights.
+TEST_F(TLinuxFixture, CapturedOutputComesThroughAPipe) {
+  TLinuxProcesses processes;
+  TStartRequest request = Request("/bin/sh", "-c " + QuoteWindowsArgument("printf 'path:%s' \"$1\"; echo oops >&2; "
+                                                                           "head -c 100000 /dev/zero") + " sh " +
+                                                 QuoteWindowsArgument("/home/ann/a b.c"));
+  request.CaptureOutput = true;
+  auto child = processes.Start(request);
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(WaitForExit(*child), 0);
+  const std::string output = child->Output();
+  EXPECT_EQ(output.size(), TProcess::kMaxOutput);  // bounded
+  EXPECT_EQ(output.substr(0, 20), std::string("path:/home/ann/a b.c") );
+  EXPECT_EQ(output.find("oops"), std::string::npos);
+
+  auto quiet = processes.Start(Request("/bin/sh", "-c \"echo not captured > /dev/null\""));
+  ASSERT_NE(quiet, nullptr);
+  WaitForExit(*quiet);
+  EXPECT_EQ(quiet->Output(), "");
+
+  const passwd* nobody = getpwnam("nobody");
+  if (geteuid() != 0 || !nobody) return;
+  TLinuxUser user;
+  user.Known = user.Invoking = true;
+  user.Uid = nobody->pw_uid;
+  user.Gid = nobody->pw_gid;
+  user.Name = "nobody";
+  user.Home = Root;
+  processes.SetInvokingUser(user);
+  TStartRequest forUser = Request("/bin/sh", "-c \"id -u\"");
+  forUser.ForUser = forUser.CaptureOutput = true;
+  auto asUser = processes.Start(forUser);
+  ASSERT_NE(asUser, nullptr);
+  EXPECT_EQ(WaitForExit(*asUser), 0);
+  EXPECT_EQ(asUser->Output(), std::to_string(nobody->pw_uid) + "\n");
+  EXPECT_TRUE(processes.RaisedForUser());
 }
 
 // ---- system facts ---------------------------------------------------------------------------

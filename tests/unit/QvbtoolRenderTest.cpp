@@ -7,6 +7,9 @@
 
 namespace {
 
+// A path as one shell word (the temporary folder may hold a blank).
+std::string Word(const std::string& path) { return "'" + path + "'"; }
+
 int RunQvbtool(const std::string& args) {
   std::string command = std::string(QVBTOOL_PATH) + " " + args + " 2>/dev/null";
   int status = std::system(command.c_str());
@@ -25,7 +28,7 @@ TEST(QvbtoolRenderTest, WritesEachWindowAtItsSize) {
   for (const TCase& c : cases) {
     const std::string out = (dir / "frame.png").string();
     std::filesystem::remove(out);
-    ASSERT_EQ(RunQvbtool(std::string("render ") + c.Args + " " + out), 0) << c.Args;
+    ASSERT_EQ(RunQvbtool(std::string("render ") + c.Args + " " + Word(out)), 0) << c.Args;
     TBitmap frame;
     ASSERT_TRUE(TPngCodec::LoadFromFile(out, frame)) << c.Args;
     EXPECT_EQ(frame.Width(), c.Width) << c.Args;
@@ -33,8 +36,8 @@ TEST(QvbtoolRenderTest, WritesEachWindowAtItsSize) {
   }
   // The pages differ: the Main page and the Finished page are not the same picture.
   TBitmap main, finished;
-  ASSERT_EQ(RunQvbtool("render main Main " + (dir / "a.png").string()), 0);
-  ASSERT_EQ(RunQvbtool("render main Finished " + (dir / "b.png").string()), 0);
+  ASSERT_EQ(RunQvbtool("render main Main " + Word((dir / "a.png").string())), 0);
+  ASSERT_EQ(RunQvbtool("render main Finished " + Word((dir / "b.png").string())), 0);
   ASSERT_TRUE(TPngCodec::LoadFromFile((dir / "a.png").string(), main));
   ASSERT_TRUE(TPngCodec::LoadFromFile((dir / "b.png").string(), finished));
   EXPECT_FALSE(main == finished);

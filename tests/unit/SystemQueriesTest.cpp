@@ -148,18 +148,23 @@ TEST_F(TQueriesFixture, FilesSizeDescendsOnlyIntoPlainFolders) {
   for (const auto& [pattern, size] : cases) EXPECT_EQ(GetFilesSize(pattern), size) << pattern;
 }
 
-TEST(FilesSizeOnLinux, FolderLoopEnds) {
-  const std::string root = std::filesystem::temp_directory_path() / ("qvb-size-" + std::to_string(getpid()));
-  std::filesystem::create_directories(root);
-  {
-    std::FILE* f = std::fopen((root + "/f").c_str(), "w");
-    std::fputs("12345", f);
+TEST(FilesSizeOnLinux, FolderLinksAreNotFollowed) {
+  char pattern[] = "/tmp/qvb-size-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string root = pattern;
+  auto write = [](const std::string& path, const std::string& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    std::fputs(bytes.c_str(), f);
     std::fclose(f);
-  }
-  ASSERT_EQ(symlink(root.c_str(), (root + "/loop").c_str()), 0);
-  const int64_t size = GetFilesSize(root + "/*.*");
-  EXPECT_GE(size, 5);
-  EXPECT_EQ(size % 5, 0);
+  };
+  std::filesystem::create_directories(root + "/sub");
+  write(root + "/f", "12345");
+  write(root + "/sub/g", "1234567");
+  ASSERT_EQ(symlink(root.c_str(), (root + "/loop").c_str()), 0);        // back to the top
+  ASSERT_EQ(symlink((root + "/sub").c_str(), (root + "/again").c_str()), 0);  // a second way in
+  ASSERT_EQ(symlink((root + "/f").c_str(), (root + "/f-link").c_str()), 0);   // a file link counts as a file
+  EXPECT_EQ(GetFilesSize(root + "/*.*"), 5 + 7 + 5);
+  EXPECT_EQ(GetFilesSize(root + "/again/*.*"), 7);  // a link named in the pattern itself is listed through
   std::filesystem::remove_all(root);
 }
 

@@ -15,6 +15,7 @@
 #include "Installer/Downloader/UserConfig.h"
 #include "platform/EventLoop.h"
 #include "platform/HeadlessWindowSystem.h"
+#include "platform/Processes.h"
 #include "platform/TextCodec.h"
 #include "platform/fake/FakeDebugOutput.h"
 #include "platform/fake/FakeDrives.h"
@@ -23,6 +24,7 @@
 #include "platform/fake/FakeProcesses.h"
 #include "platform/fake/FakeSystemInfo.h"
 #include "public/rdcontrol/Control.h"
+#include "platform/Resources.h"
 #include "public/rdcontrol/Edit.h"
 #include "public/rdcontrol/RdImageButton.h"
 #include "public/rdcontrol/TextLayout.h"
@@ -38,51 +40,63 @@ using TPage = TfrmQVBDownloader::TPage;
 constexpr int64_t kGiB = int64_t(1) << 30;
 
 // Answers the notices that open while a call runs: each time a notice window shows, it clicks
-// the button of the next answer (Yes, No or OK) at its place in the notice's description.
+// the button of the next answer (Yes, No or OK) at its place in the notice's description. A
+// notice that opens when no answer is left fails the test at once and is closed with its
+// No / OK button, instead of waiting for an answer that never comes.
 class TNoticeAnswerer {
  public:
   enum TAnswer { Yes, No, Ok, SysOk };
 
   TNoticeAnswerer(THeadlessWindowSystem& windows, TNativeWindow*& mainWindow)
-      : FWindows(windows), FMain(mainWindow) {}
-  ~TNoticeAnswerer() { *FAlive = false; }
-
-  void Answer(std::vector<TAnswer> answers) {
-    FAnswers = std::move(answers);
-    Poll();
+      : FWindows(windows), FMain(mainWindow) {
+    std::weak_ptr<bool> alive = FAlive;
+    FWindows.OnWindowShown = [this, alive](THeadlessWindow& window) {
+      if (!alive.expired() && &window != FMain) AnswerWhenModal(&window, 0);
+    };
   }
+  ~TNoticeAnswerer() {
+    *FAlive = false;
+    FWindows.OnWindowShown = nullptr;
+  }
+
+  void Answer(std::vector<TAnswer> answers) { FAnswers = std::move(answers); }
   int Asked() const { return FAsked; }
   // Runs once while the first notice is open, before it is answered.
   std::function<void()> WhileOpen;
 
  private:
-  void Poll() {
+  // Shown windows answer from inside the modal loop that ShowModal starts right after the show.
+  void AnswerWhenModal(THeadlessWindow* notice, int tries) {
     std::weak_ptr<bool> alive = FAlive;
-    TEventLoop::Main().Post([this, alive] {
-      if (alive.expired() || FAnswers.empty()) return;
-      THeadlessWindow* notice = nullptr;
-      for (THeadlessWindow* w : FWindows.Windows())
-        if (w != FMain && w->Visible() && w->Enabled()) notice = w;
-      if (!notice || TEventLoop::Main().Depth() < 1) {
-        Poll();
+    TEventLoop::Main().Post([this, alive, notice, tries] {
+      if (alive.expired() || notice == FMain) return;
+      bool showing = false;
+      for (THeadlessWindow* w : FWindows.Windows()) showing = showing || (w == notice && w->Enabled());
+      if (!showing) return;
+      if (TEventLoop::Main().Depth() < 1) {
+        if (tries < 100) AnswerWhenModal(notice, tries + 1);
         return;
       }
       if (WhileOpen) {
         auto once = std::move(WhileOpen);
         WhileOpen = nullptr;
         once();
-        Poll();
+        AnswerWhenModal(notice, tries);
         return;
       }
-      const TAnswer answer = FAnswers.front();
-      FAnswers.erase(FAnswers.begin());
-      ++FAsked;
+      TAnswer answer = No;
+      if (FAnswers.empty()) {
+        ADD_FAILURE() << "a notice opened with no answer scripted";
+      } else {
+        answer = FAnswers.front();
+        FAnswers.erase(FAnswers.begin());
+        ++FAsked;
+      }
       // ButtonYes at 154,104 and ButtonNO / ButtonOK at 235,104, each 73 x 32; the
       // unsupported-system notice has its OK at 245,114.
       const int x = notice->Bounds().Left + (answer == Yes ? 154 : answer == SysOk ? 245 : 235) + 36;
       const int y = notice->Bounds().Top + (answer == SysOk ? 114 : 104) + 16;
       FWindows.Click(x, y);
-      Poll();
     });
   }
 
@@ -92,6 +106,67 @@ class TNoticeAnswerer {
   int FAsked{0};
   std::shared_ptr<bool> FAlive{std::make_shared<bool>(true)};
 };
+
+// The arguments of a desktop entry's Exec line, read as the desktop-entry rules read them: the
+// string value's escapes first, then the quoting of the arguments, then the field codes (of
+// which only "%%" may appear in a launcher of a fixed program).
+std::vector<std::string> ExecArguments(const std::string& entry) {
+  const size_t at = entry.find("\nExec=");
+  if (at == std::string::npos) return {"<no Exec line>"};
+  const std::string value = entry.substr(at + 6, entry.find('\n', at + 6) - at - 6);
+  std::string text;
+  for (size_t i = 0; i < value.size(); ++i) {
+    if (value[i] != '\\') {
+      text += value[i];
+      continue;
+    }
+    const char next = ++i < value.size() ? value[i] : '?';
+    if (next == '\\' || next == 's' || next == 'n' || next == 't' || next == 'r')
+      text += next == 's' ? ' ' : next == 'n' ? '\n' : next == 't' ? '\t' : next == 'r' ? '\r' : '\\';
+    else
+      ADD_FAILURE() << "not a string escape: \\" << next;
+  }
+  std::vector<std::string> args;
+  std::string arg;
+  bool inArg = false, quoted = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quoted) {
+      if (c == '"') {
+        quoted = false;
+      } else if (c == '\\') {
+        const char next = i + 1 < text.size() ? text[++i] : '?';
+        if (std::string("\"`$\\").find(next) == std::string::npos) ADD_FAILURE() << "bad quoted escape " << next;
+        arg += next;
+      } else {
+        if (c == '`' || c == '$') ADD_FAILURE() << "unescaped " << c << " in quotes";
+        arg += c;
+      }
+    } else if (c == ' ') {
+      if (inArg) args.push_back(arg);
+      arg.clear();
+      inArg = false;
+    } else if (c == '"') {
+      quoted = inArg = true;
+    } else {
+      if (std::string("\t\n'\\><~|&;$*?#()`").find(c) != std::string::npos) ADD_FAILURE() << "reserved " << c << " unquoted";
+      arg += c;
+      inArg = true;
+    }
+  }
+  if (quoted) ADD_FAILURE() << "unclosed quote";
+  if (inArg) args.push_back(arg);
+  for (std::string& a : args) {
+    std::string plain;
+    for (size_t i = 0; i < a.size(); ++i) {
+      if (a[i] == '%' && i + 1 < a.size() && a[i + 1] == '%') ++i;
+      else if (a[i] == '%') ADD_FAILURE() << "field code in " << a;
+      plain += a[i];
+    }
+    a = plain;
+  }
+  return args;
+}
 
 class FrmQVBDownloaderTest : public ::testing::Test {
  protected:
@@ -114,6 +189,7 @@ class FrmQVBDownloaderTest : public ::testing::Test {
   // Creates and shows the window; false when start-up ended the process.
   bool Start() {
     Stop();
+    if (!Answerer) Answer({});  // a notice nobody expects fails the test at once
     Form = std::make_unique<TfrmQVBDownloader>();
     SetNoticeMainWindow(Form.get());
     Form->OnWindowClosed = [this] { ++Closed; };
@@ -144,6 +220,7 @@ class FrmQVBDownloaderTest : public ::testing::Test {
   }
 
   TNoticeAnswerer& Answer(std::vector<TNoticeAnswerer::TAnswer> answers) {
+    Answerer.reset();
     Answerer = std::make_unique<TNoticeAnswerer>(*Windows, MainWindow);
     Answerer->Answer(std::move(answers));
     return *Answerer;
@@ -351,10 +428,7 @@ TEST_F(FrmQVBDownloaderTest, ConfirmedCloseLeavesSettingsAndALauncherAndEnds) {
   ASSERT_EQ(Fake->Files().ReadAll(Launcher(), launcher), 0) << Launcher();
   EXPECT_NE(launcher.find("Name=Quenvo VPN Browser Installer\n"), std::string::npos) << launcher;
   EXPECT_NE(launcher.find("Type=Application\n"), std::string::npos) << launcher;
-  std::string exec = Form->ExecutablePath();
-  std::string quoted = "\"";
-  for (char ch : exec) quoted += ch == '\\' ? std::string("\\\\") : std::string(1, ch);
-  EXPECT_NE(launcher.find("Exec=" + quoted + "\"\n"), std::string::npos) << launcher;
+  EXPECT_EQ(ExecArguments(launcher), std::vector<std::string>{Form->ExecutablePath()}) << launcher;
 }
 
 TEST_F(FrmQVBDownloaderTest, CancelOnTheDownloadPageAnsweredNoGoesOn) {
@@ -559,7 +633,77 @@ TEST_F(FrmQVBDownloaderTest, ShortcutNeedsBothPathsAndReplacesAnOldOne) {
   EXPECT_TRUE(Form->CreateShortcut(link, "C:\\Down loads\\qvb-installer"));
   std::string text;
   ASSERT_EQ(Fake->Files().ReadAll(Launcher(), text), 0);
-  EXPECT_NE(text.find("Path=C:\\Down loads\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Path=C:\\\\Down loads\n"), std::string::npos) << text;  // a string value's escaped backslash
+}
+
+// The launcher starts the running installer's own file whatever its folder holds, through
+// pkexec when the installer runs as root for a user; read back by the desktop-entry rules.
+TEST_F(FrmQVBDownloaderTest, LauncherExecStartsTheInstallersOwnFile) {
+  ASSERT_TRUE(Start());
+  struct TCase {
+    std::string Own;
+    bool Raised;
+  };
+  const TCase cases[] = {
+      {"C:\\Users\\ann\\100% \"sure\" $HOME `x`\\qvb-installer-v2", false},
+      {"/home/ann/Down loads/50% \"off\"/qvb-installer", false},
+      {"/home/ann/Down loads/50% \"off\"/qvb-installer", true},
+      {"/tmp/a b.c/%f %%\\n/qvb", true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Own);
+    Fake->FakeProcesses().SetOwnExecutable(c.Own);
+    Fake->FakeProcesses().SetRaisedForUser(c.Raised);
+    ASSERT_TRUE(Form->CreateShortcut(Desktop() + "Quenvo VPN Browser Installer.lnk", Form->ExecutablePath()));
+    std::string text;
+    ASSERT_EQ(Fake->Files().ReadAll(Launcher(), text), 0);
+    std::vector<std::string> expected = {c.Own};
+    if (c.Raised) expected.insert(expected.begin(), "pkexec");
+    EXPECT_EQ(ExecArguments(text), expected) << text;
+  }
+}
+
+// The folder picker is modal: while it runs, a click on "Install" reaches no window, so the
+// download cannot start and the folder it returns cannot change a running install. The picker
+// runs for the user and answers on its standard output.
+TEST_F(FrmQVBDownloaderTest, FolderPickerIsModal) {
+  ASSERT_TRUE(Start());
+  Click("lbl_Option");
+  ASSERT_EQ(Form->ActivePage(), TPage::Options);
+  int started = 0;
+  Form->DownloadFlow().OnStartDownloader = [&](TDownloader&, const std::string&, const std::string&) { ++started; };
+  TFakeProcesses& processes = Fake->FakeProcesses();
+  processes.SetNextRunPolls(5);
+  processes.SetNextOutput("path:D:\\Picked.Folder v2");
+  bool clickTaken = true, enabledWhileOpen = true;
+  TEventLoop::Main().Post([&] {
+    TControl& install = Form->Ctl<TControl>("btnOptionInstall");
+    const TPoint p = install.ClientToWindow({install.Width() / 2, install.Height() / 2});
+    enabledWhileOpen = MainWindow->Enabled();
+    clickTaken = Windows->Click(MainWindow->Bounds().Left + p.X, MainWindow->Bounds().Top + p.Y);
+  });
+  Click("btnBroswe");
+  EXPECT_FALSE(enabledWhileOpen);
+  EXPECT_FALSE(clickTaken);
+  EXPECT_TRUE(MainWindow->Enabled());
+  EXPECT_EQ(started, 0);
+  EXPECT_EQ(Form->ActivePage(), TPage::Options);
+  EXPECT_EQ(Form->FInstallPath, "D:\\Picked.Folder v2\\Quenvo VPN Browser\\");
+
+  ASSERT_FALSE(processes.Started().empty());
+  const TStartRequest& picker = processes.Started().back();
+  EXPECT_EQ(picker.Executable, "/bin/sh");
+  EXPECT_TRUE(picker.ForUser);
+  EXPECT_TRUE(picker.CaptureOutput);
+  const std::vector<std::string> args = SplitWindowsCommandLine(picker.Parameters);
+  ASSERT_EQ(args.size(), 5u);
+  EXPECT_EQ(args[0], "-c");
+  EXPECT_EQ(args[3], "Quenvo VPN Browser Installer");  // the title, as $1
+
+  // Afterwards the window takes input again: "Install" now starts.
+  const TPoint p = Form->Ctl<TControl>("btnOptionInstall").ClientToWindow({10, 10});
+  EXPECT_TRUE(Windows->Click(MainWindow->Bounds().Left + p.X, MainWindow->Bounds().Top + p.Y));
+  EXPECT_EQ(started, 1);
 }
 
 TEST_F(FrmQVBDownloaderTest, StartDownloadMessageIsPostedNotCalled) {
@@ -601,22 +745,26 @@ TEST(DpiAwareness, DecisionRule) {
   }
 }
 
-TEST(PrivateFont, AnExistingFontFileIsKept) {
+TEST(PrivateFont, ComesFromTheEmbeddedBytesAndNeverFromAPlantedFile) {
   TFakePlatformScope fake;
   ResetSystemQueryCaches();
-  const std::string file = GetTempFolder() + "InstallerFonts\\Roboto_Regular.ttf";
-  fake->FakeFiles().AddFile(file, "not a font");
+  const std::string_view original = FindResource("Roboto_Regular");  // valid for the process's life
+  const std::string embedded(original);
+  ASSERT_GT(embedded.size(), 10000u);
+  // A file another user planted where the font used to be written is neither read nor kept.
+  const std::string planted = GetTempFolder() + "InstallerFonts\\Roboto_Regular.ttf";
+  fake->FakeFiles().AddFile(planted, "not a font");
   InstallPrivateFont();
-  std::string bytes;
-  ASSERT_EQ(fake->Files().ReadAll(file, bytes), 0);
-  EXPECT_EQ(bytes, "not a font");
-  const auto& lines = fake->FakeDebug().Lines();
-  EXPECT_NE(std::find(lines.begin(), lines.end(), "AddFontResourceEx Failed: " + file), lines.end());
+  EXPECT_EQ(std::string(FindResource("Roboto_Regular")), embedded);
+  EXPECT_EQ(fake->FakeDebug().Lines(), std::vector<std::string>{});
+  EXPECT_EQ(fake->Files().List(GetTempFolder() + "*").size(), 1u);  // only the planted folder
 
-  fake->Files().DeleteFile(file);
+  // Bytes the text engine cannot open are reported as a failed registration.
+  static const char kBroken[] = "not a font either";
+  RegisterResource("Roboto_Regular", kBroken, sizeof kBroken - 1);
   InstallPrivateFont();
-  ASSERT_EQ(fake->Files().ReadAll(file, bytes), 0);
-  EXPECT_GT(bytes.size(), 10000u);
+  RegisterResource("Roboto_Regular", original.data(), original.size());
+  EXPECT_EQ(fake->FakeDebug().Lines(), std::vector<std::string>{"AddFontResourceEx Failed: Roboto_Regular"});
   ResetSystemQueryCaches();
 }
 

@@ -8,6 +8,21 @@
 #include <sstream>
 #include <thread>
 
+namespace {
+
+// A path as one nginx parameter: in double quotes, so that a blank or a ';' in a temporary
+// folder's name does not end it.
+std::string Quoted(const std::string& path) {
+  std::string out = "\"";
+  for (char c : path) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
 TNginxServer::TNginxServer(const std::string& root, const TCertificate* certificate, int64_t slowRate) {
   const std::string& dir = FFolder.Path();
   // The ports are free when chosen; another process may take one before nginx binds it, so a
@@ -19,22 +34,22 @@ TNginxServer::TNginxServer(const std::string& root, const TCertificate* certific
     // As root the workers would switch to "nobody", who cannot read the caller's private folders.
     if (geteuid() == 0) conf << "user root root;\n";
     conf << "worker_processes 1;\n"
-         << "error_log " << dir << "/error.log warn;\n"
-         << "pid " << dir << "/nginx.pid;\n"
+         << "error_log " << Quoted(dir + "/error.log") << " warn;\n"
+         << "pid " << Quoted(dir + "/nginx.pid") << ";\n"
          << "events { worker_connections 256; }\n"
          << "http {\n"
          << "  log_format ranges '$request_uri|$http_range|$status|$body_bytes_sent';\n"
-         << "  access_log " << dir << "/access.log ranges;\n"
-         << "  client_body_temp_path " << dir << "/body;\n  proxy_temp_path " << dir << "/proxy;\n"
-         << "  fastcgi_temp_path " << dir << "/fastcgi;\n  uwsgi_temp_path " << dir << "/uwsgi;\n"
-         << "  scgi_temp_path " << dir << "/scgi;\n"
+         << "  access_log " << Quoted(dir + "/access.log") << " ranges;\n"
+         << "  client_body_temp_path " << Quoted(dir + "/body") << ";\n  proxy_temp_path " << Quoted(dir + "/proxy")
+         << ";\n  fastcgi_temp_path " << Quoted(dir + "/fastcgi") << ";\n  uwsgi_temp_path " << Quoted(dir + "/uwsgi")
+         << ";\n  scgi_temp_path " << Quoted(dir + "/scgi") << ";\n"
          << "  sendfile on;\n  default_type application/octet-stream;\n"
-         << "  server {\n    listen 127.0.0.1:" << FHttpPort << ";\n    root " << root << ";\n"
-         << "    location /slow/ { alias " << root << "/; limit_rate " << slowRate << "; }\n  }\n";
+         << "  server {\n    listen 127.0.0.1:" << FHttpPort << ";\n    root " << Quoted(root) << ";\n"
+         << "    location /slow/ { alias " << Quoted(root + "/") << "; limit_rate " << slowRate << "; }\n  }\n";
     if (certificate)
-      conf << "  server {\n    listen 127.0.0.1:" << FHttpsPort << " ssl;\n    root " << root << ";\n"
-           << "    ssl_certificate " << certificate->CertFile << ";\n"
-           << "    ssl_certificate_key " << certificate->KeyFile << ";\n  }\n";
+      conf << "  server {\n    listen 127.0.0.1:" << FHttpsPort << " ssl;\n    root " << Quoted(root) << ";\n"
+           << "    ssl_certificate " << Quoted(certificate->CertFile) << ";\n"
+           << "    ssl_certificate_key " << Quoted(certificate->KeyFile) << ";\n  }\n";
     conf << "}\n";
     std::ofstream(dir + "/nginx.conf") << conf.str();
     if (!FProcess.Start({"nginx", "-p", dir, "-c", dir + "/nginx.conf", "-g", "daemon off;"}, false,
