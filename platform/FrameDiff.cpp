@@ -49,8 +49,8 @@ std::vector<TWindowRect> ChangedRects(const uint8_t* previous, const uint8_t* cu
     if (!rects.empty()) {
       TWindowRect& above = rects.back();
       const bool touches = above.Top + above.Height >= band.Top - bandRows + 1 &&
-                           above.Top + above.Height <= band.Top &&
-                           above.Left < band.Left + band.Width && band.Left < above.Left + above.Width;
+                           above.Top + above.Height <= band.Top && above.Left < band.Left + band.Width &&
+                           band.Left < above.Left + above.Width;
       if (touches) {
         const int l = std::min(above.Left, band.Left);
         const int r = std::max(above.Left + above.Width, band.Left + band.Width);

@@ -29,7 +29,10 @@ TMonitorInfo TWindowSystem::PrimaryMonitor() const {
 }
 
 TWindowSystem& TWindowSystem::Current() {
-  if (!Slot()) Slot() = CreateWindowSystem(TEventLoop::Main());
+  // The loop is made before the slot, so at exit the window system (which unwatches its
+  // connection in the loop) goes first.
+  TEventLoop& loop = TEventLoop::Main();
+  if (!Slot()) Slot() = CreateWindowSystem(loop);
   return *Slot();
 }
 

@@ -45,8 +45,8 @@ bool TX11FramePresenter::Resize(int width, int height) {
       void* address = shmat(FShmId, nullptr, 0);
       if (address != reinterpret_cast<void*>(-1)) {
         FShmSegment = xcb_generate_id(FConnection);
-        xcb_generic_error_t* error =
-            xcb_request_check(FConnection, xcb_shm_attach_checked(FConnection, FShmSegment, uint32_t(FShmId), 0));
+        xcb_generic_error_t* error = xcb_request_check(
+            FConnection, xcb_shm_attach_checked(FConnection, FShmSegment, uint32_t(FShmId), 0));
         if (error) {
           // A server that cannot reach the segment (another machine, other rights): PutImage.
           std::free(error);
@@ -117,7 +117,8 @@ void TX11FramePresenter::Send(const TWindowRect& r) {
   }
 }
 
-void TX11FramePresenter::Present(const uint8_t* rgba, int width, int height, const std::vector<TWindowRect>& rects) {
+void TX11FramePresenter::Present(const uint8_t* rgba, int width, int height,
+                                 const std::vector<TWindowRect>& rects) {
   if (width <= 0 || height <= 0 || width > 32767 || height > 32767) return;
   WaitForServer();
   std::vector<TWindowRect> parts = rects;
@@ -130,7 +131,8 @@ void TX11FramePresenter::Present(const uint8_t* rgba, int width, int height, con
 void TX11FramePresenter::Repaint(const TWindowRect& rect) {
   if (!FImage) return;
   const int left = std::max(rect.Left, 0), top = std::max(rect.Top, 0);
-  const int right = std::min(rect.Left + rect.Width, FWidth), bottom = std::min(rect.Top + rect.Height, FHeight);
+  const int right = std::min(rect.Left + rect.Width, FWidth),
+            bottom = std::min(rect.Top + rect.Height, FHeight);
   if (right <= left || bottom <= top) return;
   Send({left, top, right - left, bottom - top});
   xcb_flush(FConnection);

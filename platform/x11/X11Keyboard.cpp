@@ -53,7 +53,8 @@ void TX11Keyboard::Reload() {
   if (!FContext) return;
   FDevice = xkb_x11_get_core_keyboard_device_id(FConnection);
   if (FDevice < 0) return;
-  xkb_keymap* keymap = xkb_x11_keymap_new_from_device(FContext, FConnection, FDevice, XKB_KEYMAP_COMPILE_NO_FLAGS);
+  xkb_keymap* keymap =
+      xkb_x11_keymap_new_from_device(FContext, FConnection, FDevice, XKB_KEYMAP_COMPILE_NO_FLAGS);
   if (!keymap) return;
   xkb_state* state = xkb_x11_state_new_from_device(keymap, FConnection, FDevice);
   if (!state) {
@@ -83,7 +84,8 @@ TX11Keyboard::TKeyResult TX11Keyboard::Press(xcb_keycode_t keycode, uint16_t sta
   result.Key.Key = VirtualKeyOfKeysym(sym);
   if (FCompose && xkb_compose_state_feed(FCompose, sym) == XKB_COMPOSE_FEED_ACCEPTED) {
     switch (xkb_compose_state_get_status(FCompose)) {
-      case XKB_COMPOSE_COMPOSING: return result;
+      case XKB_COMPOSE_COMPOSING:
+        return result;
       case XKB_COMPOSE_CANCELLED:
         xkb_compose_state_reset(FCompose);
         return result;
@@ -94,7 +96,8 @@ TX11Keyboard::TKeyResult TX11Keyboard::Press(xcb_keycode_t keycode, uint16_t sta
         if (n > 0 && size_t(n) < sizeof text) result.Text.assign(text, size_t(n));
         return result;
       }
-      default: break;
+      default:
+        break;
     }
   }
   char text[64];

@@ -48,8 +48,8 @@ TX11Window::TX11Window(TX11WindowSystem* system, const TWindowParams& params)
     xcb_create_colormap(c, XCB_COLORMAP_ALLOC_NONE, colormap, screen->root, visual);
   }
   FId = xcb_generate_id(c);
-  const uint32_t mask = XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_BIT_GRAVITY | XCB_CW_EVENT_MASK |
-                        XCB_CW_COLORMAP;
+  const uint32_t mask =
+      XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_BIT_GRAVITY | XCB_CW_EVENT_MASK | XCB_CW_COLORMAP;
   const uint32_t values[] = {
       XCB_BACK_PIXMAP_NONE, 0, XCB_GRAVITY_NORTH_WEST,
       XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE |
@@ -113,7 +113,8 @@ void TX11Window::WriteStateProperty() {
   const TX11Atoms& a = FSystem->FAtoms;
   std::vector<xcb_atom_t> states;
   if (FTopmost) states.push_back(a._NET_WM_STATE_ABOVE);
-  if (!FShowInTaskbar) states.push_back(a._NET_WM_STATE_SKIP_TASKBAR), states.push_back(a._NET_WM_STATE_SKIP_PAGER);
+  if (!FShowInTaskbar)
+    states.push_back(a._NET_WM_STATE_SKIP_TASKBAR), states.push_back(a._NET_WM_STATE_SKIP_PAGER);
   if (FModal) states.push_back(a._NET_WM_STATE_MODAL);
   SetProperty(FSystem->FConnection, FId, a._NET_WM_STATE, XCB_ATOM_ATOM, 32, states.data(), states.size());
   const xcb_atom_t type = FTransientFor ? a._NET_WM_WINDOW_TYPE_DIALOG : a._NET_WM_WINDOW_TYPE_NORMAL;
@@ -122,7 +123,8 @@ void TX11Window::WriteStateProperty() {
               FTransientFor ? 1 : 0);
 }
 
-void TX11Window::SendToRoot(xcb_atom_t type, uint32_t d0, uint32_t d1, uint32_t d2, uint32_t d3, uint32_t d4) {
+void TX11Window::SendToRoot(xcb_atom_t type, uint32_t d0, uint32_t d1, uint32_t d2, uint32_t d3,
+                            uint32_t d4) {
   xcb_client_message_event_t e{};
   e.response_type = XCB_CLIENT_MESSAGE;
   e.format = 32;
@@ -155,9 +157,9 @@ void TX11Window::SetBounds(const TWindowRect& bounds) {
   if (resized) WriteNormalHints();
   const uint32_t values[] = {uint32_t(bounds.Left), uint32_t(bounds.Top), uint32_t(std::max(bounds.Width, 1)),
                              uint32_t(std::max(bounds.Height, 1))};
-  xcb_configure_window(FSystem->FConnection, FId,
-                       XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
-                       values);
+  xcb_configure_window(
+      FSystem->FConnection, FId,
+      XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
   FSystem->Flush();
   if (resized) Invalidate();
 }
@@ -166,7 +168,8 @@ void TX11Window::SetTitle(const std::string& title) {
   FTitle = title;
   if (!FSystem) return;
   xcb_connection_t* c = FSystem->FConnection;
-  SetProperty(c, FId, FSystem->FAtoms._NET_WM_NAME, FSystem->FAtoms.UTF8_STRING, 8, title.data(), title.size());
+  SetProperty(c, FId, FSystem->FAtoms._NET_WM_NAME, FSystem->FAtoms.UTF8_STRING, 8, title.data(),
+              title.size());
   SetProperty(c, FId, XCB_ATOM_WM_NAME, FSystem->FAtoms.UTF8_STRING, 8, title.data(), title.size());
   FSystem->Flush();
 }
@@ -178,13 +181,15 @@ void TX11Window::Show(bool activate) {
     // stays above the owner and shares its taskbar entry.
     if (!FTransientFor) {
       for (TX11Window* w : FSystem->FWindows)
-        if (w != this && w->FVisible && !w->FEnabled && !w->FMinimized && w->FShowInTaskbar) FTransientFor = w->FId;
+        if (w != this && w->FVisible && !w->FEnabled && !w->FMinimized && w->FShowInTaskbar)
+          FTransientFor = w->FId;
       FModal = FTransientFor != 0;
     }
     WriteStateProperty();
     if (!activate) {
       const uint32_t never = 0;
-      SetProperty(FSystem->FConnection, FId, FSystem->FAtoms._NET_WM_USER_TIME, XCB_ATOM_CARDINAL, 32, &never, 1);
+      SetProperty(FSystem->FConnection, FId, FSystem->FAtoms._NET_WM_USER_TIME, XCB_ATOM_CARDINAL, 32, &never,
+                  1);
     }
     FVisible = true;
     FActivateOnMap = activate;
@@ -283,7 +288,8 @@ bool TX11Window::Active() const {
   return FSystem && FSystem->FActive == this;
 }
 
-void TX11Window::SetFrame(const void* pixels, int width, int height, size_t stride, TFramePixelFormat format) {
+void TX11Window::SetFrame(const void* pixels, int width, int height, size_t stride,
+                          TFramePixelFormat format) {
   if (!CopyFrameToRgba(pixels, width, height, stride, format, FNextFrame)) return;
   const bool sameSize = width == FFrameWidth && height == FFrameHeight && !FFrame.empty();
   const std::vector<TWindowRect> rects =
@@ -333,11 +339,10 @@ void TX11Window::StartSystemMove(int screenX, int screenY) {
   FSystem->FMoving = this;
   FSystem->FMoveAnchorX = screenX - FBounds.Left;
   FSystem->FMoveAnchorY = screenY - FBounds.Top;
-  xcb_discard_reply(c, xcb_grab_pointer(c, 0, FId,
-                                        XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION,
-                                        XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
-                                        XCB_CURRENT_TIME)
-                           .sequence);
+  xcb_discard_reply(
+      c, xcb_grab_pointer(c, 0, FId, XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION,
+                          XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME)
+             .sequence);
   FSystem->Flush();
 }
 
@@ -354,12 +359,12 @@ void TX11Window::SetMouseCapture(bool capture) {
   FCaptured = capture;
   xcb_connection_t* c = FSystem->FConnection;
   if (capture) {
-    xcb_discard_reply(c, xcb_grab_pointer(c, 1, FId,
-                                          XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
-                                              XCB_EVENT_MASK_POINTER_MOTION,
-                                          XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
-                                          XCB_CURRENT_TIME)
-                             .sequence);
+    xcb_discard_reply(
+        c, xcb_grab_pointer(
+               c, 1, FId,
+               XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION,
+               XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME)
+               .sequence);
   } else {
     xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
   }
@@ -390,7 +395,8 @@ void TX11Window::HandleExpose(const TWindowRect& rect) {
     // The first frame on the screen, for start-up timing (QVB_DEBUG): a round trip makes sure
     // the server has drawn it.
     FShownOnScreen = true;
-    std::free(xcb_get_input_focus_reply(FSystem->FConnection, xcb_get_input_focus(FSystem->FConnection), nullptr));
+    std::free(
+        xcb_get_input_focus_reply(FSystem->FConnection, xcb_get_input_focus(FSystem->FConnection), nullptr));
     FSystem->DispatchSoon();
     DebugOut("X11: first frame on screen: " + FTitle);
   }

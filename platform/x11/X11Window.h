@@ -51,7 +51,8 @@ class TX11Window : public TNativeWindow {
   void WriteNormalHints();
   void WriteStateProperty();
   void ChangeState(bool add, xcb_atom_t state);
-  void SendToRoot(xcb_atom_t type, uint32_t d0, uint32_t d1 = 0, uint32_t d2 = 0, uint32_t d3 = 0, uint32_t d4 = 0);
+  void SendToRoot(xcb_atom_t type, uint32_t d0, uint32_t d1 = 0, uint32_t d2 = 0, uint32_t d3 = 0,
+                  uint32_t d4 = 0);
   void SetMinimized(bool minimized);
   void PaintNow();
 

@@ -27,7 +27,8 @@ using TReply = std::unique_ptr<T, TFreeReply<T>>;
 
 TWindowRect Intersect(const TWindowRect& a, const TWindowRect& b) {
   const int l = std::max(a.Left, b.Left), t = std::max(a.Top, b.Top);
-  const int r = std::min(a.Left + a.Width, b.Left + b.Width), bt = std::min(a.Top + a.Height, b.Top + b.Height);
+  const int r = std::min(a.Left + a.Width, b.Left + b.Width),
+            bt = std::min(a.Top + a.Height, b.Top + b.Height);
   if (r <= l || bt <= t) return {};
   return {l, t, r - l, bt - t};
 }
@@ -36,26 +37,41 @@ TWindowRect Intersect(const TWindowRect& a, const TWindowRect& b) {
 // the server's own font carry).
 const char* CursorName(TCursor cursor) {
   switch (cursor) {
-    case crHandPoint: return "hand2";
-    case crIBeam: return "xterm";
-    case crCross: return "crosshair";
-    case crSizeAll: return "fleur";
+    case crHandPoint:
+      return "hand2";
+    case crIBeam:
+      return "xterm";
+    case crCross:
+      return "crosshair";
+    case crSizeAll:
+      return "fleur";
     case crSizeNS:
-    case crVSplit: return "sb_v_double_arrow";
+    case crVSplit:
+      return "sb_v_double_arrow";
     case crSizeWE:
-    case crHSplit: return "sb_h_double_arrow";
-    case crSizeNWSE: return "bottom_right_corner";
-    case crSizeNESW: return "bottom_left_corner";
-    case crUpArrow: return "sb_up_arrow";
+    case crHSplit:
+      return "sb_h_double_arrow";
+    case crSizeNWSE:
+      return "bottom_right_corner";
+    case crSizeNESW:
+      return "bottom_left_corner";
+    case crUpArrow:
+      return "sb_up_arrow";
     case crHourGlass:
-    case crSQLWait: return "watch";
-    case crAppStart: return "left_ptr_watch";
+    case crSQLWait:
+      return "watch";
+    case crAppStart:
+      return "left_ptr_watch";
     case crNo:
-    case crNoDrop: return "circle";
-    case crHelp: return "question_arrow";
+    case crNoDrop:
+      return "circle";
+    case crHelp:
+      return "question_arrow";
     case crDrag:
-    case crMultiDrag: return "dnd-move";
-    default: return "left_ptr";
+    case crMultiDrag:
+      return "dnd-move";
+    default:
+      return "left_ptr";
   }
 }
 
@@ -83,7 +99,8 @@ TX11WindowSystem::TX11WindowSystem(TEventLoop& loop, xcb_connection_t* connectio
   xcb_prefetch_extension_data(connection, &xcb_shm_id);
   xcb_prefetch_extension_data(connection, &xcb_randr_id);
   FAtoms.Intern(connection, screen);
-  if (const xcb_query_extension_reply_t* shm = xcb_get_extension_data(connection, &xcb_shm_id); shm && shm->present) {
+  if (const xcb_query_extension_reply_t* shm = xcb_get_extension_data(connection, &xcb_shm_id);
+      shm && shm->present) {
     TReply<xcb_shm_query_version_reply_t> version(
         xcb_shm_query_version_reply(connection, xcb_shm_query_version(connection), nullptr));
     FShm = version != nullptr;
@@ -96,7 +113,8 @@ TX11WindowSystem::TX11WindowSystem(TEventLoop& loop, xcb_connection_t* connectio
   }
   FKeyboard = std::make_unique<TX11Keyboard>(connection);
   if (xcb_cursor_context_new(connection, FScreen, &FCursorContext) < 0) FCursorContext = nullptr;
-  FDpi = ScreenDpi(ReadRootString(FAtoms.RESOURCE_MANAGER), FScreen->width_in_pixels, FScreen->width_in_millimeters);
+  FDpi = ScreenDpi(ReadRootString(FAtoms.RESOURCE_MANAGER), FScreen->width_in_pixels,
+                   FScreen->width_in_millimeters);
   std::weak_ptr<bool> alive = FAlive;
   FWatch = loop.WatchFd(xcb_get_file_descriptor(connection), TEventLoop::fdRead, [this, alive](int, int) {
     if (!alive.expired()) Dispatch();
@@ -139,14 +157,16 @@ TX11Window* TX11WindowSystem::Find(xcb_window_t id) const {
 std::string TX11WindowSystem::ReadRootString(xcb_atom_t property) const {
   if (property == XCB_ATOM_NONE) return {};
   TReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-      FConnection, xcb_get_property(FConnection, 0, FScreen->root, property, XCB_ATOM_ANY, 0, 1 << 20), nullptr));
+      FConnection, xcb_get_property(FConnection, 0, FScreen->root, property, XCB_ATOM_ANY, 0, 1 << 20),
+      nullptr));
   if (!reply || reply->format != 8) return {};
   return std::string(static_cast<const char*>(xcb_get_property_value(reply.get())),
                      size_t(xcb_get_property_value_length(reply.get())));
 }
 
 TWindowRect TX11WindowSystem::WorkArea(const TWindowRect& monitor) const {
-  auto cookie = xcb_get_property(FConnection, 0, FScreen->root, FAtoms._NET_WORKAREA, XCB_ATOM_CARDINAL, 0, 1024);
+  auto cookie =
+      xcb_get_property(FConnection, 0, FScreen->root, FAtoms._NET_WORKAREA, XCB_ATOM_CARDINAL, 0, 1024);
   auto deskCookie =
       xcb_get_property(FConnection, 0, FScreen->root, FAtoms._NET_CURRENT_DESKTOP, XCB_ATOM_CARDINAL, 0, 1);
   TReply<xcb_get_property_reply_t> area(xcb_get_property_reply(FConnection, cookie, nullptr));
@@ -169,8 +189,10 @@ std::vector<TMonitorInfo> TX11WindowSystem::Monitors() const {
     TReply<xcb_randr_get_monitors_reply_t> reply(xcb_randr_get_monitors_reply(
         FConnection, xcb_randr_get_monitors(FConnection, FScreen->root, 1), nullptr));
     if (reply) {
-      for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem; xcb_randr_monitor_info_next(&it))
-        monitors.push_back({{it.data->x, it.data->y, it.data->width, it.data->height}, {}, it.data->primary != 0});
+      for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem;
+           xcb_randr_monitor_info_next(&it))
+        monitors.push_back(
+            {{it.data->x, it.data->y, it.data->width, it.data->height}, {}, it.data->primary != 0});
     }
   }
   if (monitors.empty())
@@ -316,10 +338,12 @@ void TX11WindowSystem::Handle(xcb_generic_event_t* event) {
       break;
     }
     case XCB_MAP_NOTIFY:
-      if (TX11Window* w = Find(reinterpret_cast<xcb_map_notify_event_t*>(event)->window)) w->HandleMapped(true);
+      if (TX11Window* w = Find(reinterpret_cast<xcb_map_notify_event_t*>(event)->window))
+        w->HandleMapped(true);
       break;
     case XCB_UNMAP_NOTIFY:
-      if (TX11Window* w = Find(reinterpret_cast<xcb_unmap_notify_event_t*>(event)->window)) w->HandleMapped(false);
+      if (TX11Window* w = Find(reinterpret_cast<xcb_unmap_notify_event_t*>(event)->window))
+        w->HandleMapped(false);
       break;
     case XCB_PROPERTY_NOTIFY: {
       auto* e = reinterpret_cast<xcb_property_notify_event_t*>(event);
@@ -342,7 +366,9 @@ void TX11WindowSystem::Handle(xcb_generic_event_t* event) {
       HandleButton(reinterpret_cast<xcb_button_press_event_t*>(event),
                    (event->response_type & 0x7F) == XCB_BUTTON_PRESS);
       break;
-    case XCB_MOTION_NOTIFY: HandleMotion(reinterpret_cast<xcb_motion_notify_event_t*>(event)); break;
+    case XCB_MOTION_NOTIFY:
+      HandleMotion(reinterpret_cast<xcb_motion_notify_event_t*>(event));
+      break;
     case XCB_ENTER_NOTIFY: {
       auto* e = reinterpret_cast<xcb_enter_notify_event_t*>(event);
       if (TX11Window* w = Find(e->event)) FHover = w;
@@ -359,13 +385,17 @@ void TX11WindowSystem::Handle(xcb_generic_event_t* event) {
     }
     case XCB_KEY_PRESS:
     case XCB_KEY_RELEASE:
-      HandleKey(reinterpret_cast<xcb_key_press_event_t*>(event), (event->response_type & 0x7F) == XCB_KEY_PRESS);
+      HandleKey(reinterpret_cast<xcb_key_press_event_t*>(event),
+                (event->response_type & 0x7F) == XCB_KEY_PRESS);
       break;
-    case XCB_CLIENT_MESSAGE: HandleClientMessage(reinterpret_cast<xcb_client_message_event_t*>(event)); break;
+    case XCB_CLIENT_MESSAGE:
+      HandleClientMessage(reinterpret_cast<xcb_client_message_event_t*>(event));
+      break;
     case XCB_MAPPING_NOTIFY:
       if (FKeyboard) FKeyboard->Reload();
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -417,7 +447,8 @@ void TX11WindowSystem::HandleButton(xcb_button_press_event_t* e, bool press) {
     return;
   }
   m.Shift |= ButtonBit(m.Button);
-  const bool twice = !FLastWasDouble && e->detail == FLastPressButton && e->time - FLastPressTime < kDoubleClickMs &&
+  const bool twice = !FLastWasDouble && e->detail == FLastPressButton &&
+                     e->time - FLastPressTime < kDoubleClickMs &&
                      std::abs(e->root_x - FLastPressX) <= kDoubleClickSlop &&
                      std::abs(e->root_y - FLastPressY) <= kDoubleClickSlop;
   FLastWasDouble = twice;

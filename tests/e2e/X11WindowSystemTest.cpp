@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -27,8 +28,9 @@ class TXvfbTest : public ::testing::Test {
     if (FServer == 0) {
       close(fds[0]);
       setpgid(0, 0);
-      std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                       "1280x800x24", "-nolisten", "tcp", "-noreset"};
+      std::vector<std::string> args = {"Xvfb",      "-displayfd", std::to_string(fds[1]),
+                                       "-screen",   "0",          "1280x800x24",
+                                       "-nolisten", "tcp",        "-noreset"};
       args.insert(args.end(), extra.begin(), extra.end());
       std::vector<char*> argv;
       for (auto& a : args) argv.push_back(a.data());
@@ -59,6 +61,16 @@ class TXvfbTest : public ::testing::Test {
     ASSERT_EQ(FWindows->Name(), "x11");
   }
 
+  static std::string Output(const std::string& command) {
+    std::string text;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+      char buffer[1024];
+      for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+      pclose(pipe);
+    }
+    return text;
+  }
+
   static void Run(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
 
   // A shown, focused window at (100, 100) that records its input.
@@ -68,10 +80,12 @@ class TXvfbTest : public ::testing::Test {
     params.Title = "input";
     auto window = FWindows->CreateNativeWindow(params);
     window->OnMouseDown = [this](const TMouseEvent& e) {
-      FTrace += "down " + std::to_string(e.X) + "," + std::to_string(e.Y) + " x" + std::to_string(e.ClickCount) +
-                ((e.Shift & ssDouble) ? " double" : "") + "\n";
+      FTrace += "down " + std::to_string(e.X) + "," + std::to_string(e.Y) + " x" +
+                std::to_string(e.ClickCount) + ((e.Shift & ssDouble) ? " double" : "") + "\n";
     };
-    window->OnMouseWheel = [this](const TMouseEvent& e) { FTrace += "wheel " + std::to_string(e.WheelDelta) + "\n"; };
+    window->OnMouseWheel = [this](const TMouseEvent& e) {
+      FTrace += "wheel " + std::to_string(e.WheelDelta) + "\n";
+    };
     window->OnKeyDown = [this](const TKeyEvent& e) { FTrace += "key " + std::to_string(e.Key) + "\n"; };
     window->OnKeyChar = [this](const TKeyEvent& e) { FTrace += "char " + e.Text + "\n"; };
     window->Show(true);
@@ -90,7 +104,8 @@ TEST_F(TXvfbTest, DpiComesFromXftDpiElseFromTheScreenSize) {
   Connect();
   EXPECT_EQ(FWindows->Dpi(), 144);
   FWindows.reset();
-  Run("xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER \"$(printf 'Xft.antialias:\\t1\\nXft.dpi:\\t120\\n')\"");
+  Run("xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER \"$(printf "
+      "'Xft.antialias:\\t1\\nXft.dpi:\\t120\\n')\"");
   Connect();
   EXPECT_EQ(FWindows->Dpi(), 120);
 }
@@ -106,6 +121,28 @@ TEST_F(TXvfbTest, PrimaryMonitorWithTheDesktopsWorkArea) {
   EXPECT_EQ(FWindows->PrimaryMonitor().WorkArea, (TWindowRect{0, 30, 1280, 770}));
   Run("xprop -root -f _NET_CURRENT_DESKTOP 32c -set _NET_CURRENT_DESKTOP 1");
   EXPECT_EQ(FWindows->PrimaryMonitor().WorkArea, (TWindowRect{0, 0, 1280, 800}));
+}
+
+TEST_F(TXvfbTest, BorderlessTopmostWindowWithoutTaskbarEntry) {
+  StartServer();
+  Connect();
+  TWindowParams params;
+  params.Bounds = {10, 20, 300, 120};
+  params.Title = "Notice \u00e9";
+  params.Topmost = true;
+  params.ShowInTaskbar = false;
+  auto window = FWindows->CreateNativeWindow(params);
+  window->Show(false);
+  FLoop.PumpFor(200);
+  const std::string text = Output(
+      "xprop -id $(xdotool search --name '^Notice') _NET_WM_STATE _MOTIF_WM_HINTS WM_CLASS _NET_WM_NAME");
+  const std::string expected =
+      "_NET_WM_STATE(ATOM) = _NET_WM_STATE_ABOVE, _NET_WM_STATE_SKIP_TASKBAR, _NET_WM_STATE_SKIP_PAGER\n"
+      "_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x2, 0x0, 0x0, 0x0, 0x0\n"
+      "WM_CLASS(STRING) = \"qvb-installer\", \"Qvb-installer\"\n"
+      "_NET_WM_NAME(UTF8_STRING) = \"Notice \u00e9\"\n";
+  EXPECT_EQ(text, expected);
+  EXPECT_FALSE(window->Active());  // shown without the focus
 }
 
 TEST_F(TXvfbTest, MouseButtonsWheelNotchesAndDoubleClicks) {

@@ -14,8 +14,8 @@ installer's window on the test's own display):
   2. Cancel on the Download page answered Yes ends the installer before it finishes.
 With --compositor, xcompmgr runs and the main window must use a 32-bit (ARGB) visual, and frames
 go through MIT-SHM; without, the server has no MIT-SHM (frames go by PutImage) and the window
-uses a 24-bit visual. Last, qvb-installer itself (INSTALLER) loses its display and ends as a
-close would.
+uses a 24-bit visual. Last, qvb-installer itself (INSTALLER) is closed with Alt+F4 on its Main
+page, and then loses its display; both times it ends as a close ends it.
 """
 
 import os
@@ -205,8 +205,9 @@ def cancel_yes_run(session, qvbtool, setup, out):
     assert "the browser was not started" in output and "Finished" not in output, output
 
 
-def lost_display_run(installer, root):
-    """qvb-installer on the Main page loses its X server: it ends, with the orderly close's code."""
+def direct_runs(installer, root):
+    """qvb-installer itself on the Main page: Alt+F4 (the window manager's close) ends it without a
+    question; started again, it loses its X server and ends the same way."""
     session = XSession()
     try:
         env = dict(session.env)
@@ -215,10 +216,21 @@ def lost_display_run(installer, root):
         env.update(QVB_SYSROOT=f"{root}/sys", HOME=f"{root}/home", TMPDIR=f"{root}/tmp",
                    XDG_RUNTIME_DIR=f"{root}/run")
         log = open(os.path.join(root, "installer.txt"), "w")
-        process = subprocess.Popen([installer], env=env, stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
-        session.processes.append(process)
-        main_window(session)
-        time.sleep(0.5)
+
+        def start():
+            process = subprocess.Popen([installer], env=env, stdout=log, stderr=subprocess.STDOUT,
+                                       start_new_session=True)
+            session.processes.append(process)
+            window = main_window(session)
+            session.wait_for(lambda: str(window) in session.run(["xdotool", "getactivewindow"]), 10,
+                             "the installer to be the active window")
+            return process
+
+        process = start()
+        session.run(["xdotool", "key", "alt+F4"])
+        assert process.wait(10) == 0, "Alt+F4 on the Main page did not end the installer with code 0"
+
+        process = start()
         server = session.processes[0]
         server.terminate()
         server.wait(10)
@@ -240,7 +252,7 @@ def main():
         whole_run(session, qvbtool, setup, os.path.join(work, "whole"), 32 if compositor else 24)
         cancel_yes_run(session, qvbtool, setup, os.path.join(work, "cancel"))
         session.close()
-        lost_display_run(installer, os.path.join(work, "lost"))
+        direct_runs(installer, os.path.join(work, "direct"))
         ok = True
     finally:
         session.close()

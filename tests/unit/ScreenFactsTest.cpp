@@ -36,19 +36,21 @@ TEST_P(TChangedRectsTest, SendsOnlyTheChangedParts) {
   EXPECT_EQ(ChangedRects(before.data(), after.data(), width, height, 16), GetParam().Expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Frames, TChangedRectsTest,
-    ::testing::Values(TDiffCase{"Unchanged", {}, {}},
-                      TDiffCase{"OnePixel", {{5, 7}}, {{5, 7, 1, 1}}},
-                      TDiffCase{"SpanInOneBand", {{3, 1}, {30, 9}}, {{3, 1, 28, 9}}},
-                      TDiffCase{"FarApartBandsStaySeparate", {{2, 2}, {2, 35}}, {{2, 2, 1, 1}, {2, 35, 1, 1}}},
-                      TDiffCase{"NeighbourBandsWithOverlappingColumnsJoin",
-                                {{3, 15}, {5, 15}, {4, 16}, {8, 16}},
-                                {{3, 15, 6, 2}}},
-                      TDiffCase{"NeighbourBandsSideBySideStaySeparate", {{0, 15}, {10, 16}},
-                                {{0, 15, 1, 1}, {10, 16, 1, 1}}},
-                      TDiffCase{"LastPartialBand", {{39, 63}}, {{39, 63, 1, 1}}}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Frames, TChangedRectsTest,
+                         ::testing::Values(TDiffCase{"Unchanged", {}, {}},
+                                           TDiffCase{"OnePixel", {{5, 7}}, {{5, 7, 1, 1}}},
+                                           TDiffCase{"SpanInOneBand", {{3, 1}, {30, 9}}, {{3, 1, 28, 9}}},
+                                           TDiffCase{"FarApartBandsStaySeparate",
+                                                     {{2, 2}, {2, 35}},
+                                                     {{2, 2, 1, 1}, {2, 35, 1, 1}}},
+                                           TDiffCase{"NeighbourBandsWithOverlappingColumnsJoin",
+                                                     {{3, 15}, {5, 15}, {4, 16}, {8, 16}},
+                                                     {{3, 15, 6, 2}}},
+                                           TDiffCase{"NeighbourBandsSideBySideStaySeparate",
+                                                     {{0, 15}, {10, 16}},
+                                                     {{0, 15, 1, 1}, {10, 16, 1, 1}}},
+                                           TDiffCase{"LastPartialBand", {{39, 63}}, {{39, 63, 1, 1}}}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(ChangedRectsTest, AFirstFrameIsSentWhole) {
   std::vector<uint8_t> frame(8 * 4 * 4, 1);
@@ -75,19 +77,20 @@ TEST(ScreenDpiTest, XftDpiFirstThenThePhysicalSize) {
       {"", 1920, 0, 96},                              // no physical size known
   };
   for (const TDpiCase& c : cases)
-    EXPECT_EQ(ScreenDpi(c.Resources, c.Pixels, c.Millimetres), c.Expected) << c.Resources << " " << c.Millimetres;
+    EXPECT_EQ(ScreenDpi(c.Resources, c.Pixels, c.Millimetres), c.Expected)
+        << c.Resources << " " << c.Millimetres;
 }
 
 TEST(VirtualKeysTest, KeysymsGiveTheVirtualKeyCodes) {
   // Keysym values as X defines them.
   const std::pair<uint32_t, uint16_t> cases[] = {
-      {0x61, 'A'},           {0x7A, 'Z'},       {0x5A, 'Z'},         {0x35, '5'},
-      {0xFFB3, 0x63},        {0xFFBE, VK_F1},   {0xFFC1, VK_F4},     {0xFFC9, 0x7B},
-      {0xFF08, VK_BACK},     {0xFF09, VK_TAB},  {0xFE20, VK_TAB},    {0xFF0D, VK_RETURN},
-      {0xFF8D, VK_RETURN},   {0xFF1B, VK_ESCAPE}, {0x20, VK_SPACE},  {0xFF51, VK_LEFT},
-      {0xFF54, VK_DOWN},     {0xFF55, VK_PRIOR}, {0xFF57, VK_END},   {0xFFFF, VK_DELETE},
-      {0xFF63, VK_INSERT},   {0xFFE2, VK_SHIFT}, {0xFFE3, VK_CONTROL}, {0xFFE9, VK_MENU},
-      {0xFE51, 0},           {0xE9, 0},  // a dead key and a non-ASCII letter have no code
+      {0x61, 'A'},         {0x7A, 'Z'},         {0x5A, 'Z'},          {0x35, '5'},
+      {0xFFB3, 0x63},      {0xFFBE, VK_F1},     {0xFFC1, VK_F4},      {0xFFC9, 0x7B},
+      {0xFF08, VK_BACK},   {0xFF09, VK_TAB},    {0xFE20, VK_TAB},     {0xFF0D, VK_RETURN},
+      {0xFF8D, VK_RETURN}, {0xFF1B, VK_ESCAPE}, {0x20, VK_SPACE},     {0xFF51, VK_LEFT},
+      {0xFF54, VK_DOWN},   {0xFF55, VK_PRIOR},  {0xFF57, VK_END},     {0xFFFF, VK_DELETE},
+      {0xFF63, VK_INSERT}, {0xFFE2, VK_SHIFT},  {0xFFE3, VK_CONTROL}, {0xFFE9, VK_MENU},
+      {0xFE51, 0},         {0xE9, 0},  // a dead key and a non-ASCII letter have no code
   };
   for (const auto& [keysym, vk] : cases) EXPECT_EQ(VirtualKeyOfKeysym(keysym), vk) << std::hex << keysym;
 }
