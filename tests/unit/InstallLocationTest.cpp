@@ -585,7 +585,8 @@ TEST_F(BrowseForFolderTest, APlantedAnswerFileIsNeverTheAnswer) {
   const std::string base = Path("tmp/qvb-browse-") + std::to_string(getpid());
   WriteBytes(base + ".txt", "path:/planted");
   WriteBytes(base + ".sh", "printf 'path:/planted'\n");
-  Program("zenity", "exit 1\n");  // cancelled
+  // Another user writes an answer under the old name while the picker is open; it is cancelled.
+  Program("zenity", "printf 'path:/planted' > '" + base + ".txt'\nexit 1\n");
   EXPECT_EQ(BrowseForFolder("t"), "");
   Program("zenity", "echo '/home/ann/Chosen.Folder v2'\n");
   EXPECT_EQ(BrowseForFolder("t"), "/home/ann/Chosen.Folder v2");
