@@ -55,8 +55,7 @@ void TQuenvoVPNConfig::LoadSettings(TSafeIniFile& ini) const {
   TMemoryStream plain;
   // NOTE: without padding any bytes "decrypt"; the saved form always starts with the UTF-16
   // byte-order mark, so content that lacks it did not decrypt and counts as unreadable.
-  if (!TConfigCipher().Decrypt(stored.Bytes(), plain.Bytes()) ||
-      plain.Bytes().compare(0, 2, "\xFF\xFE") != 0) {
+  if (!TConfigCipher().Decrypt(stored.Bytes(), plain.Bytes()) || plain.Bytes().compare(0, 2, "\xFF\xFE") != 0) {
     Mark(ini);
     return;
   }
@@ -76,8 +75,7 @@ void TQuenvoVPNConfig::SaveSettings(TSafeIniFile& ini) const {
     if (HasMarker(onDisk)) return;  // still unreadable: the file stays as it is
     for (const std::string& section : onDisk.ReadSections())
       for (const std::string& key : onDisk.ReadSection(section))
-        if (!ini.ValueExists(section, key))
-          ini.WriteString(section, key, onDisk.ReadString(section, key, ""));
+        if (!ini.ValueExists(section, key)) ini.WriteString(section, key, onDisk.ReadString(section, key, ""));
     ini.EraseSection(MarkerSection);
   }
   try {
