@@ -15,7 +15,8 @@ struct TApiConfig {
   static constexpr const char* TestIniSection = "api-test";
 
   // HMAC-SHA256 key of the signature: these 64 characters as ASCII bytes (not decoded from hex).
-  static constexpr const char* SigningKey = "5e9f03d6b2a8e41c7f60d3b95a2e8c14f07b6d39e52a1c8f4d06b93e7a25f1c8";
+  static constexpr const char* SigningKey =
+      "5e9f03d6b2a8e41c7f60d3b95a2e8c14f07b6d39e52a1c8f4d06b93e7a25f1c8";
   // XOR key of the scrambled payload: these 22 characters as ASCII bytes.
   static constexpr const char* ScramblingKey = "q4tn2rb8xc5mfe7ws1kd9p";
 

@@ -1,8 +1,7 @@
 #include "service/DeviceIdentity.h"
 
-#include <openssl/evp.h>
-
 #include <fmt/format.h>
+#include <openssl/evp.h>
 
 #include <optional>
 #include <random>
@@ -42,8 +41,9 @@ std::string PseudoRandomGuid() {
     data4[i] = uint8_t(low >> (8 * i));
     data4[4 + i] = uint8_t(high >> (8 * i));
   }
-  return fmt::format("{{{:08X}-{:04X}-{:04X}-{:02X}{:02X}-{:02X}{:02X}{:02X}{:02X}{:02X}{:02X}}}", data1, data2, data3,
-                     data4[0], data4[1], data4[2], data4[3], data4[4], data4[5], data4[6], data4[7]);
+  return fmt::format("{{{:08X}-{:04X}-{:04X}-{:02X}{:02X}-{:02X}{:02X}{:02X}{:02X}{:02X}{:02X}}}", data1,
+                     data2, data3, data4[0], data4[1], data4[2], data4[3], data4[4], data4[5], data4[6],
+                     data4[7]);
 }
 
 }  // namespace
@@ -67,7 +67,9 @@ std::string TDeviceIdentity::NewIdentifier() {
   return ReduceGuid(guid);
 }
 
-void TDeviceIdentity::ResetCache() { Cache().reset(); }
+void TDeviceIdentity::ResetCache() {
+  Cache().reset();
+}
 
 std::string TDeviceIdentity::IdentityFile() const {
   const char sep = TPlatform::Current().Files().Separator();

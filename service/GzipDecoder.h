@@ -6,7 +6,7 @@
 // a body that would inflate beyond limit bytes is refused, so that a small answer crafted to
 // expand without end cannot exhaust the memory.
 class TGzipDecoder {
-public:
+ public:
   // The decoded bytes of the first gzip member of input into output; false (output empty) when
   // input is not gzip, is damaged or truncated, or inflates beyond limit bytes.
   static bool Gunzip(const std::string& input, std::string& output, size_t limit);

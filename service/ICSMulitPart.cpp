@@ -46,12 +46,12 @@ TICSMulitPart::TICSMulitPart() : FBoundary(MakeBoundary(TPlatform::Current().Clo
 TICSMulitPart::~TICSMulitPart() = default;
 
 std::string TICSMulitPart::MakeBoundary(const TLocalTime& t) {
-  const bool valid = t.Month >= 1 && t.Month <= 12 && t.Day >= 1 && t.Day <= 31 && t.Year >= 0 && t.Hour >= 0 &&
-                     t.Hour < 24 && t.Minute >= 0 && t.Minute < 60 && t.Second >= 0 && t.Second < 61 &&
-                     t.Millisecond >= 0 && t.Millisecond < 1000;
+  const bool valid = t.Month >= 1 && t.Month <= 12 && t.Day >= 1 && t.Day <= 31 && t.Year >= 0 &&
+                     t.Hour >= 0 && t.Hour < 24 && t.Minute >= 0 && t.Minute < 60 && t.Second >= 0 &&
+                     t.Second < 61 && t.Millisecond >= 0 && t.Millisecond < 1000;
   if (!valid) return "--------0823094600263";
-  return fmt::format("--------{:02}{:02}{:02}{:02}{:02}{:02}{:03}", t.Month, t.Day, t.Year % 100, t.Hour, t.Minute,
-                     t.Second, t.Millisecond);
+  return fmt::format("--------{:02}{:02}{:02}{:02}{:02}{:02}{:03}", t.Month, t.Day, t.Year % 100, t.Hour,
+                     t.Minute, t.Second, t.Millisecond);
 }
 
 std::string TICSMulitPart::ApiLanguageCode(const std::string& localeName) {
@@ -77,8 +77,8 @@ std::string TICSMulitPart::AcceptLanguage(const std::string& localeName) {
 
 void TICSMulitPart::AddField(const std::string& name, const std::string& value) {
   FBody += "--" + FBoundary + kCrLf + "Content-Disposition: form-data; name=\"" + name + "\"" + kCrLf;
-  FBody += std::string("Content-Type: text/plain") + kCrLf + "Content-Transfer-Encoding: quoted-printable" + kCrLf +
-           kCrLf;
+  FBody += std::string("Content-Type: text/plain") + kCrLf + "Content-Transfer-Encoding: quoted-printable" +
+           kCrLf + kCrLf;
   FBody += value + kCrLf;
 }
 
@@ -94,8 +94,8 @@ std::vector<std::string> TICSMulitPart::RequestHeaders() const {
   // Computed once per process: the locale does not change while the installer runs.
   static const std::string language = ApiLanguageCode(TPlatform::Current().System().LocaleName());
   return {"Accept-Language: " + AcceptLanguage(TPlatform::Current().System().LocaleName()),
-          "accept-encoding: " + (FAcceptEncoding.empty() ? std::string("gzip") : FAcceptEncoding), "APIVersion: 3",
-          "language: " + language};
+          "accept-encoding: " + (FAcceptEncoding.empty() ? std::string("gzip") : FAcceptEncoding),
+          "APIVersion: 3", "language: " + language};
 }
 
 int TICSMulitPart::Post(const std::string& url, std::string& response, int timeoutSeconds) {
@@ -124,8 +124,9 @@ int TICSMulitPart::Post(const std::string& url, std::string& response, int timeo
   FStatusCode = FClient->Response().StatusCode;
   if (tooLarge) throw EHttpError("the answer is larger than 16 MiB");
   if (error == httperrTimeout) throw EHttpError("time-out after " + std::to_string(timeoutSeconds) + " s");
-  if (error != httperrNone) throw EHttpError(FClient->ErrorText().empty() ? "transfer error " + std::to_string(error)
-                                                                          : FClient->ErrorText());
+  if (error != httperrNone)
+    throw EHttpError(FClient->ErrorText().empty() ? "transfer error " + std::to_string(error)
+                                                  : FClient->ErrorText());
   if (SameText(FClient->Response().Header("Content-Encoding"), "gzip")) {
     if (!TGzipDecoder::Gunzip(answer, response, TApiConfig::MaxAnswerBytes))
       throw EHttpError("the gzip answer is damaged or inflates beyond 16 MiB");

@@ -9,7 +9,7 @@ struct TLocalTime;
 
 // A transport failure of TICSMulitPart::Post: no connection, TLS, time-out, an answer too large.
 class EHttpError : public std::runtime_error {
-public:
+ public:
   using std::runtime_error::runtime_error;
 };
 
@@ -24,7 +24,7 @@ public:
 // says). The answer is gzip-decoded when the server compressed it; its body and its decoded
 // form are each bounded by TApiConfig::MaxAnswerBytes.
 class TICSMulitPart {
-public:
+ public:
   TICSMulitPart();
   ~TICSMulitPart();
   TICSMulitPart(const TICSMulitPart&) = delete;
@@ -54,7 +54,7 @@ public:
   // The Accept-Language value of a locale name: language and country as the system names them.
   static std::string AcceptLanguage(const std::string& localeName);
 
-private:
+ private:
   std::string FBoundary;
   std::string FBody;
   bool FFinished{false};

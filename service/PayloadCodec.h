@@ -5,7 +5,7 @@
 // scrambling key, then standard Base64), the HMAC-SHA256 signature, and the percent-encoding of
 // the form value. Keys come from TApiConfig.
 class TPayloadCodec {
-public:
+ public:
   // Byte i of the text XORed with byte (i mod 22) of the scrambling key, in Base64 with padding.
   static std::string ScramblePayload(const std::string& text);
   // The reverse; empty when text is not Base64 (blanks around it are ignored).

@@ -1,7 +1,6 @@
 #include "service/ProductApi.h"
 
 #include <nlohmann/json.hpp>
-
 #include <optional>
 
 #include "platform/Platform.h"
@@ -41,7 +40,8 @@ const TEndpoint& Endpoint() {
     TEndpoint endpoint;
     TPlatform& platform = TPlatform::Current();
     std::string folder = platform.Folders().Folder(TFolderKind::ExeFolder);
-    if (!folder.empty() && folder.back() != platform.Files().Separator()) folder += platform.Files().Separator();
+    if (!folder.empty() && folder.back() != platform.Files().Separator())
+      folder += platform.Files().Separator();
     const std::string testIni = folder + TApiConfig::TestIniName;
     std::string url;
     if (!folder.empty() && platform.Files().FileExists(testIni)) {
@@ -62,8 +62,12 @@ void SetWhy(std::string* why, const std::string& text) {
 
 }  // namespace
 
-std::string TProductApi::BaseUrl() { return Endpoint().BaseUrl; }
-std::string TProductApi::CaFile() { return Endpoint().CaFile; }
+std::string TProductApi::BaseUrl() {
+  return Endpoint().BaseUrl;
+}
+std::string TProductApi::CaFile() {
+  return Endpoint().CaFile;
+}
 
 void TProductApi::OverrideEndpoint(const std::string& baseUrl, const std::string& caFile) {
   if (Trim(baseUrl).empty()) {
@@ -73,8 +77,12 @@ void TProductApi::OverrideEndpoint(const std::string& baseUrl, const std::string
   EndpointCache() = TEndpoint{WithSlash(baseUrl), caFile};
 }
 
-const std::string& TProductApi::RedirectBase() { return RedirectBaseValue(); }
-void TProductApi::SetRedirectBase(const std::string& base) { RedirectBaseValue() = base; }
+const std::string& TProductApi::RedirectBase() {
+  return RedirectBaseValue();
+}
+void TProductApi::SetRedirectBase(const std::string& base) {
+  RedirectBaseValue() = base;
+}
 
 void TProductApi::ResetCaches() {
   EndpointCache().reset();
@@ -107,7 +115,8 @@ std::string TProductApi::SignedBody(const std::string& json) {
   return TPayloadCodec::SignPayload(scrambled) + "." + scrambled;
 }
 
-bool TProductApi::ParseAnswer(const std::string& answer, std::optional<std::string>& pcDumpUrl, std::string* why) {
+bool TProductApi::ParseAnswer(const std::string& answer, std::optional<std::string>& pcDumpUrl,
+                              std::string* why) {
   pcDumpUrl.reset();
   if (answer.empty()) {
     SetWhy(why, "empty answer");

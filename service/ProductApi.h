@@ -11,7 +11,7 @@
 // "sign_version" is "1". An answer is JSON, or scrambled JSON when it does not start with "{";
 // it succeeds only with "status" exactly "ok".
 class TProductApi {
-public:
+ public:
   // browserDataFolder: where the device identity keeps its file (TDeviceIdentity).
   explicit TProductApi(std::string browserDataFolder) : FDataFolder(std::move(browserDataFolder)) {}
 
@@ -41,8 +41,8 @@ public:
   // The redirect base the API supplied; empty until a request succeeded.
   static const std::string& RedirectBase();
   static void SetRedirectBase(const std::string& base);  // tests
-  static void ResetCaches();                              // tests: base URL, CA file, redirect base
+  static void ResetCaches();                             // tests: base URL, CA file, redirect base
 
-private:
+ private:
   std::string FDataFolder;
 };

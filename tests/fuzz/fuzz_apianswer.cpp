@@ -16,9 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (ok != why.empty()) std::abort();
   if (ok && !answer.empty() && answer[0] == '{') {
     std::optional<std::string> again;
-    if (!TProductApi::ParseAnswer(TPayloadCodec::ScramblePayload(answer), again) || again != url) std::abort();
+    if (!TProductApi::ParseAnswer(TPayloadCodec::ScramblePayload(answer), again) || again != url)
+      std::abort();
   }
   const std::string plain = TPayloadCodec::DescramblePayload(answer);
-  if (!plain.empty() && TPayloadCodec::DescramblePayload(TPayloadCodec::ScramblePayload(plain)) != plain) std::abort();
+  if (!plain.empty() && TPayloadCodec::DescramblePayload(TPayloadCodec::ScramblePayload(plain)) != plain)
+    std::abort();
   return 0;
 }

@@ -5,14 +5,11 @@
 #include "tests/integration/TestServers.h"
 
 TApiServer::TApiServer(const TCertificate& certificate) : FFolder("qvb-api") {
-  const std::vector<std::string> argv = {"python3",
-                                         std::string(QVB_SOURCE_DIR) + "/tests/fixtures/api_server.py",
-                                         "--cert",
-                                         certificate.CertFile,
-                                         "--key",
-                                         certificate.KeyFile,
-                                         "--log",
-                                         FFolder / "requests.log"};
+  const std::vector<std::string> argv = {
+      "python3", std::string(QVB_SOURCE_DIR) + "/tests/fixtures/api_server.py",
+      "--cert",  certificate.CertFile,
+      "--key",   certificate.KeyFile,
+      "--log",   FFolder / "requests.log"};
   if (!FProcess.Start(argv, true, FFolder / "stderr.log")) return;
   const std::string line = ReadLineWithTimeout(FProcess.StdoutFd(), 10000);
   int port = 0;

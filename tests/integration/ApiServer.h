@@ -1,6 +1,5 @@
 #pragma once
 #include <nlohmann/json.hpp>
-
 #include <string>
 #include <vector>
 
@@ -12,7 +11,7 @@
 // test's certificate. It checks every request byte for byte and answers by the first path
 // segment (see that file for the modes); stopped by the destructor.
 class TApiServer {
-public:
+ public:
   explicit TApiServer(const TCertificate& certificate);
   bool Started() const { return FPort > 0; }
   // The API base URL whose answers come in mode: "https://127.0.0.1:PORT/MODE".
@@ -25,7 +24,7 @@ public:
   };
   std::vector<TRequest> Requests() const;
 
-private:
+ private:
   TTempFolder FFolder;
   TChildProcess FProcess;
   int FPort{0};

@@ -1,9 +1,9 @@
-#include "service/GzipDecoder.h"
-
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <string>
+
+#include "service/GzipDecoder.h"
 
 namespace {
 
@@ -36,8 +36,8 @@ TEST(GzipDecoder, RefusesDamagedTruncatedAndPlainInput) {
   std::string damaged = packed;
   damaged[damaged.size() - 6] ^= 0x55;  // the CRC no longer matches
   std::string out;
-  for (const std::string& input : {packed.substr(0, packed.size() - 3), damaged, std::string("{\"plain\":1}"),
-                                   std::string()}) {
+  for (const std::string& input :
+       {packed.substr(0, packed.size() - 3), damaged, std::string("{\"plain\":1}"), std::string()}) {
     EXPECT_FALSE(TGzipDecoder::Gunzip(input, out, 1 << 20));
     EXPECT_EQ(out, "");
   }

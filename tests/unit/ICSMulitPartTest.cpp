@@ -1,5 +1,3 @@
-#include "service/ICSMulitPart.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/fake/FakePlatformScope.h"
 #include "platform/fake/FakeSystemInfo.h"
+#include "service/ICSMulitPart.h"
 
 namespace {
 
@@ -29,13 +28,15 @@ TEST(ICSMulitPart, BodyOfTwoFieldsByteForByte) {
                                "Content-Transfer-Encoding: quoted-printable\r\n"
                                "\r\n"
                                "1\r\n"
-                               "--" + b + "\r\n" +
+                               "--" +
+                               b + "\r\n" +
                                "Content-Disposition: form-data; name=\"b\"\r\n"
                                "Content-Type: text/plain\r\n"
                                "Content-Transfer-Encoding: quoted-printable\r\n"
                                "\r\n"
                                "2\xC3\xA9\r\n"
-                               "\r\n--" + b + "--\r\n";
+                               "\r\n--" +
+                               b + "--\r\n";
   EXPECT_EQ(form.FinishedBody(), expected);
   EXPECT_EQ(form.FinishedBody(), expected) << "the closing delimiter is added once";
   EXPECT_EQ(form.StatusCode(), 0);
@@ -45,10 +46,10 @@ TEST(ICSMulitPart, ApiLanguageCodeAndAcceptLanguage) {
   struct TCase {
     const char *Locale, *Code, *AcceptLanguage;
   } cases[] = {
-      {"pt_BR.UTF-8", "pt-br", "pt-BR"}, {"ar_SA", "ar", "ar-SA"},  {"nb_NO.UTF-8", "no", "nb-NO"},
-      {"nn_NO", "no", "nn-NO"},          {"ru_RU", "ru", "ru-RU"},  {"ru_UA", "ru-ua", "ru-UA"},
-      {"ro_RO", "ro", "ro-RO"},          {"gd_GB", "gd", "gd-GB"},  {"zh_TW", "zh-tw", "zh-TW"},
-      {"en_US", "en-us", "en-US"},       {"ja_JP", "ja", "ja-JP"},  {"", "en-us", "en-US"},
+      {"pt_BR.UTF-8", "pt-br", "pt-BR"}, {"ar_SA", "ar", "ar-SA"},          {"nb_NO.UTF-8", "no", "nb-NO"},
+      {"nn_NO", "no", "nn-NO"},          {"ru_RU", "ru", "ru-RU"},          {"ru_UA", "ru-ua", "ru-UA"},
+      {"ro_RO", "ro", "ro-RO"},          {"gd_GB", "gd", "gd-GB"},          {"zh_TW", "zh-tw", "zh-TW"},
+      {"en_US", "en-us", "en-US"},       {"ja_JP", "ja", "ja-JP"},          {"", "en-us", "en-US"},
       {"de", "de-us", "de-US"},          {"sr_RS@latin", "sr-rs", "sr-RS"},
   };
   for (const TCase& c : cases) {

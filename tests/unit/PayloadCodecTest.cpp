@@ -1,8 +1,8 @@
-#include "service/PayloadCodec.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "service/PayloadCodec.h"
 
 namespace {
 
@@ -35,8 +35,10 @@ TEST(PayloadCodec, DescrambleRefusesWhatIsNotBase64) {
 }
 
 TEST(PayloadCodec, SignatureIsHmacSha256WithTheKeyTextAsAsciiBytes) {
-  EXPECT_EQ(TPayloadCodec::SignPayload("hello"), "ca15cd382e87d1bfe0168502a284aeada7efe370a8f1c49f6f34d49eafb76d73");
-  EXPECT_EQ(TPayloadCodec::SignPayload(""), "bde82df5ccf17779ec0761beed183f54fe1607119670a280ce4b5df2f79e1d12");
+  EXPECT_EQ(TPayloadCodec::SignPayload("hello"),
+            "ca15cd382e87d1bfe0168502a284aeada7efe370a8f1c49f6f34d49eafb76d73");
+  EXPECT_EQ(TPayloadCodec::SignPayload(""),
+            "bde82df5ccf17779ec0761beed183f54fe1607119670a280ce4b5df2f79e1d12");
 }
 
 TEST(PayloadCodec, PercentEncodingKeepsOnlyAsciiLettersAndDigits) {

@@ -1,5 +1,3 @@
-#include "service/ProductApi.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +7,7 @@
 #include "service/ApiConfig.h"
 #include "service/DeviceIdentity.h"
 #include "service/PayloadCodec.h"
+#include "service/ProductApi.h"
 #include "support/FileVersion.h"
 
 namespace {
@@ -49,13 +48,15 @@ TEST_F(ProductApiTest, BaseUrlComesFromTestupdateIniBesideTheInstaller) {
 }
 
 TEST_F(ProductApiTest, RequestIsCompactJsonInMemberOrderAndSignedOverTheScrambledPayload) {
-  Fake->FakeFiles().AddFile(kTestIni, "[api-test]\r\nURL=HTTPS://api.test.local/v2\r\nCAFile=/etc/test-ca.pem\r\n");
+  Fake->FakeFiles().AddFile(kTestIni,
+                            "[api-test]\r\nURL=HTTPS://api.test.local/v2\r\nCAFile=/etc/test-ca.pem\r\n");
   TProductApi api("C:\\Data\\");
   const std::string json = api.BaseInfoJson("j\xC3\xA9@example.org");
-  EXPECT_EQ(json,
-            "{\"device_id\":\"630433f35229125ce4267780a40cd73e\",\"origin\":\"browser\",\"channel\":\"browser\","
-            "\"client_type\":3,\"AppVer\":\"1.0.0.0\",\"api_version\":\"3\",\"base_url\":\"api.test.local/v2/\","
-            "\"lan\":\"en\",\"email\":\"j\xC3\xA9@example.org\"}");
+  EXPECT_EQ(
+      json,
+      "{\"device_id\":\"630433f35229125ce4267780a40cd73e\",\"origin\":\"browser\",\"channel\":\"browser\","
+      "\"client_type\":3,\"AppVer\":\"1.0.0.0\",\"api_version\":\"3\",\"base_url\":\"api.test.local/v2/\","
+      "\"lan\":\"en\",\"email\":\"j\xC3\xA9@example.org\"}");
   EXPECT_EQ(TProductApi::CaFile(), "/etc/test-ca.pem");
 
   const std::string signedBody = TProductApi::SignedBody(json);

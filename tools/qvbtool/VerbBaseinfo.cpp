@@ -38,10 +38,11 @@ int RunBaseinfo(const std::vector<std::string>& args) {
   return 0;
 }
 
-TVerbRegistration registration{"baseinfo",
-                               "baseinfo [--url URL] [--ca FILE] [EMAIL]\n"
-                               "                                     send the start-up request to the product API, "
-                               "print the redirect base",
-                               RunBaseinfo};
+TVerbRegistration registration{
+    "baseinfo",
+    "baseinfo [--url URL] [--ca FILE] [EMAIL]\n"
+    "                                     send the start-up request to the product API, "
+    "print the redirect base",
+    RunBaseinfo};
 
 }  // namespace

@@ -235,6 +235,13 @@ int RunDemo(const std::vector<std::string>& args) {
   const nlohmann::json setupRecord = ReadJson(installFolder + "setup-record.json");
   std::cout << "setup command line: " << Text(setupRecord, "commandLine") << "\n";
   bool browserStarted = false;
+  // NOTE: the installer ends at once after starting the browser, so the browser stub may still
+  // be writing its record; a finished run waits a little for it.
+  const bool finished = pages.find("(success)") != std::string::npos;
+  const auto recordDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  auto hasBrowserRecord = [&] { return ReadFileText(installFolder + "launches.log").find("QuenvoVPNBrowser.exe") != std::string::npos; };
+  while (finished && !hasBrowserRecord() && std::chrono::steady_clock::now() < recordDeadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   for (const auto& line : ReadFileLines(installFolder + "launches.log")) {
     const nlohmann::json launch = nlohmann::json::parse(line, nullptr, false);
     const std::string program = Text(launch, "program");

@@ -20,6 +20,7 @@ int RunDescramble(const std::vector<std::string>& args) {
 }
 
 TVerbRegistration registration{
-    "descramble", "descramble TEXT                      the text behind a scrambled payload or answer", RunDescramble};
+    "descramble", "descramble TEXT                      the text behind a scrambled payload or answer",
+    RunDescramble};
 
 }  // namespace

@@ -22,7 +22,8 @@ int RunDeviceid(const std::vector<std::string>& args) {
 }
 
 TVerbRegistration registration{
-    "deviceid", "deviceid                             resolve (and repair) the device identity, print the device_id",
+    "deviceid",
+    "deviceid                             resolve (and repair) the device identity, print the device_id",
     RunDeviceid};
 
 }  // namespace
