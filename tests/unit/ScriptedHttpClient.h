@@ -2,6 +2,7 @@
 // HTTP clients whose answers a test scripts, for the download engine and the downloaders above
 // it. Like the platform's client, an Abort is reported from the loop.
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,22 @@ public:
     FResponse.AcceptRanges = "bytes";
     FResponse.ContentRange = contentRange;
     FResponse.Location = FSettings.URL;
+    if (OnHeaderEnd) OnHeaderEnd(*this);
+  }
+  // A head given as raw "Name: value" lines: the fields follow from them as the platform's
+  // client derives them (a length that is not a count is -1).
+  void HeadFromLines(int status, const std::vector<std::string>& lines) {
+    FResponse = {};
+    FResponse.StatusCode = status;
+    FResponse.ReasonPhrase = "X";
+    FResponse.Location = FSettings.URL;
+    FResponse.Headers = lines;
+    const std::string length = FResponse.Header("Content-Length");
+    char* end = nullptr;
+    const long long value = length.empty() ? -1 : std::strtoll(length.c_str(), &end, 10);
+    FResponse.ContentLength = !length.empty() && end && *end == 0 && value >= 0 ? value : -1;
+    FResponse.AcceptRanges = FResponse.Header("Accept-Ranges");
+    FResponse.ContentRange = FResponse.Header("Content-Range");
     if (OnHeaderEnd) OnHeaderEnd(*this);
   }
   void Body(const std::string& bytes) {
