@@ -26,7 +26,7 @@ void Check(bool condition) {
 
 // The target in memory; a write past a few MiB fails as a full disk would.
 class TFuzzFile : public TFile {
-public:
+ public:
   static constexpr int64_t Limit = 4 << 20;
   int64_t ReadAt(int64_t offset, void* buffer, int64_t count) override {
     if (offset < 0 || offset >= int64_t(Data.size())) return 0;
@@ -56,7 +56,9 @@ public:
   int64_t Announced{0};
 };
 
-std::string Text(FuzzedDataProvider& in) { return in.ConsumeRandomLengthString(40); }
+std::string Text(FuzzedDataProvider& in) {
+  return in.ConsumeRandomLengthString(40);
+}
 
 std::vector<std::string> HeadLines(FuzzedDataProvider& in, const THttpSettings& asked) {
   std::vector<std::string> lines;
@@ -74,8 +76,10 @@ std::vector<std::string> HeadLines(FuzzedDataProvider& in, const THttpSettings& 
         break;
       case 3: {
         // Near the asked range, so that the checks against it are reached.
-        const int64_t first = std::max<int64_t>(asked.RangeBegin, 0) + in.ConsumeIntegralInRange<int64_t>(-2, 2);
-        const int64_t last = in.ConsumeBool() ? INT64_MAX : first + in.ConsumeIntegralInRange<int64_t>(-2, 70000);
+        const int64_t first =
+            std::max<int64_t>(asked.RangeBegin, 0) + in.ConsumeIntegralInRange<int64_t>(-2, 2);
+        const int64_t last =
+            in.ConsumeBool() ? INT64_MAX : first + in.ConsumeIntegralInRange<int64_t>(-2, 70000);
         lines.push_back("Content-Range: bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" +
                         (in.ConsumeBool() ? "*" : std::to_string(in.ConsumeIntegral<int64_t>())));
         break;
@@ -115,7 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (client->Running) running.push_back(client);
       if (running.empty()) {
         loop.PumpFor(in.ConsumeIntegralInRange(1, 1000));
-        if (std::none_of(net.Live.begin(), net.Live.end(), [](TScriptedClient* c) { return c->Running; })) break;
+        if (std::none_of(net.Live.begin(), net.Live.end(), [](TScriptedClient* c) { return c->Running; }))
+          break;
         continue;
       }
       TScriptedClient* client = running[in.ConsumeIntegralInRange<size_t>(0, running.size() - 1)];

@@ -17,7 +17,7 @@ struct TNet {
 };
 
 class TScriptedClient : public THttpClient {
-public:
+ public:
   TScriptedClient(TEventLoop* loop, TNet& net) : THttpClient(loop), FNet(net) { net.Live.push_back(this); }
   ~TScriptedClient() override {
     *FAlive = false;
@@ -78,11 +78,10 @@ public:
 
   bool Running{false};
 
-private:
+ private:
   TNet& FNet;
   std::shared_ptr<bool> FAlive{std::make_shared<bool>(true)};
 };
-
 
 // Answers the running request of client as a sound server of resource would: the probe (no
 // Range header) with 200 and the size, a range with 206 and its bytes; false when it is idle.
