@@ -192,12 +192,15 @@ void TIniService::InsertLine(int index, std::string text) {
   FChanged = true;
 }
 
-bool TIniService::HasLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
+bool TIniService::HasLineBreak(const std::string& text) {
+  return text.find_first_of("\r\n") != std::string::npos;
+}
 
-void TIniService::RefuseLineBreaks(const std::string& section, const std::string& key, const std::string& value) {
+void TIniService::RefuseLineBreaks(const std::string& section, const std::string& key,
+                                   const std::string& value) {
   if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value))
-    throw std::invalid_argument("a line break cannot be stored in an INI file (section \"" + section + "\", key \"" +
-                                key + "\")");
+    throw std::invalid_argument("a line break cannot be stored in an INI file (section \"" + section +
+                                "\", key \"" + key + "\")");
 }
 
 int TIniService::SetValue(const std::string& section, const std::string& key, const std::string& value) {

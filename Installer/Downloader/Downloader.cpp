@@ -275,8 +275,8 @@ void TDownloader::OnHttpRequestDone(int status, const std::string&) {
     CloseFile();
     if (status == TMultipartHttpDownloader::StatusNoSpace) {
       // Retrying cannot make room: the run ends at once, as for a target that cannot be written.
-      WriteInstallerLog("Download stopped: not enough space for " + FFileName + " (" + std::to_string(GetContentLength()) +
-                            " bytes)",
+      WriteInstallerLog("Download stopped: not enough space for " + FFileName + " (" +
+                            std::to_string(GetContentLength()) + " bytes)",
                         kLogFile);
       Finish(false, 5);
       return;

@@ -23,7 +23,9 @@ const char* const kBadAnswer = "Invalid answer";
 const char* const kNoSpace = "Not enough space for the target";
 
 // A Content-Length header that is present must be a count.
-bool LengthValid(const THttpResponse& head) { return head.ContentLength >= 0 || head.Header("Content-Length").empty(); }
+bool LengthValid(const THttpResponse& head) {
+  return head.ContentLength >= 0 || head.Header("Content-Length").empty();
+}
 
 // A decimal count of at most 63 bits; false for anything else.
 bool ParseOffset(const std::string& text, size_t& at, int64_t& value) {
@@ -47,7 +49,9 @@ bool ParseContentRange(const std::string& value, int64_t& first, int64_t& last) 
   return true;
 }
 
-bool IsNoSpace(int error) { return error == ENOSPC || error == EFBIG; }
+bool IsNoSpace(int error) {
+  return error == ENOSPC || error == EFBIG;
+}
 }  // namespace
 
 TMultipartHttpDownloader::TMultipartHttpDownloader(TEventLoop* loop) : FLoop(loop ? loop : &TEventLoop::Main()) {
@@ -253,7 +257,8 @@ void TMultipartHttpDownloader::StartMulti() {
       FPartCount = parts;
       const int64_t partSize = FContentLength / parts;
       for (int i = 0; i < parts; ++i) {
-        const int64_t start = i * (partSize + 1);
+        // (i == 0 apart: with one part partSize + 1 overflows for the largest size.)
+        const int64_t start = i == 0 ? 0 : i * (partSize + 1);
         const int64_t end = i == parts - 1 ? FContentLength : start + partSize;
         clients.push_back(NewClient(i, FConfig.URL));
         clients.back()->SetRange(start, end, FContentLength);
@@ -307,8 +312,9 @@ bool TMultipartHttpDownloader::RoomForTheRest() {
   if (!TPlatform::Current().Drives().FreeSpace(FTargetFolder, free)) return true;
   const int64_t missing = FContentLength - FTotalCount;
   if (missing <= free) return true;
-  Display("the target needs " + std::to_string(missing) + " more bytes, its drive has " + std::to_string(free),
-          ENOSPC);
+  Display(
+      "the target needs " + std::to_string(missing) + " more bytes, its drive has " + std::to_string(free),
+      ENOSPC);
   return false;
 }
 

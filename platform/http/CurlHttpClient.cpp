@@ -17,8 +17,10 @@ long AuthMask(THttpAuthType type) {
     case httpAuthNtlm: return long(CURLAUTH_NTLM);
     case httpAuthDigest: return long(CURLAUTH_DIGEST);
     // libcurl picks among the schemes it was built with, so nothing here needs NTLM.
-    case httpAuthAny: return long(CURLAUTH_ANY);
-    case httpAuthNegotiate: return long(CURLAUTH_NEGOTIATE);
+    case httpAuthAny:
+      return long(CURLAUTH_ANY);
+    case httpAuthNegotiate:
+      return long(CURLAUTH_NEGOTIATE);
     default: return 0;
   }
 }

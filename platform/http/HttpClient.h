@@ -10,7 +10,14 @@ class TEventLoop;
 // Authentication schemes of the server and of the proxy. httpAuthAny answers whichever scheme
 // the peer asks for (Basic, Digest, NTLM where libcurl has it, Negotiate) with the credentials;
 // httpAuthNegotiate without credentials uses the login's Kerberos ticket (GSS-API).
-enum THttpAuthType { httpAuthNone, httpAuthBasic, httpAuthNtlm, httpAuthDigest, httpAuthAny, httpAuthNegotiate };
+enum THttpAuthType {
+  httpAuthNone,
+  httpAuthBasic,
+  httpAuthNtlm,
+  httpAuthDigest,
+  httpAuthAny,
+  httpAuthNegotiate
+};
 
 // Error codes of OnRequestDone: 0, a libcurl error number (below 100), or one of these.
 enum : int {
@@ -18,7 +25,7 @@ enum : int {
   httperrAborted = 1000,    // Abort() was called
   httperrException = 1001,  // an event handler threw; the message went to OnBgException
   httperrTimeout = 1002,    // the synchronous form ran out of time
-  httperrProtocol = 1003,   // the answer broke the protocol (bad length, chunk size, head); asking again will not help
+  httperrProtocol = 1003,   // the answer broke the protocol (length, chunk size): asking again fails too
 };
 
 // What one request sends. Copied as a whole between clients that share a configuration.

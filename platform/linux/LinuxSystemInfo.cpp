@@ -102,7 +102,8 @@ std::string TLinuxSystemInfo::ProxyEntry(const std::string& url) {
   const size_t colon = rest.rfind(':');
   const bool hasPort = colon != std::string::npos && (bracket == std::string::npos || colon > bracket);
   if (hasPort)
-    return credentials + (colon + 1 < rest.size() ? rest : rest.substr(0, colon) + (scheme == "https" ? ":443" : ":80"));
+    return credentials +
+           (colon + 1 < rest.size() ? rest : rest.substr(0, colon) + (scheme == "https" ? ":443" : ":80"));
   return credentials + rest + (scheme == "https" ? ":443" : scheme.rfind("socks", 0) == 0 ? ":1080" : ":80");
 }
 

@@ -16,6 +16,7 @@
 #include "platform/Clock.h"
 #include "platform/EventLoop.h"
 #include "platform/FileSystem.h"
+#include "tests/unit/ScriptedHttpClient.h"
 
 namespace {
 
@@ -23,64 +24,9 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
-class TFuzzClient;
-std::vector<TFuzzClient*> GLive;
-
-class TFuzzClient : public THttpClient {
-public:
-  explicit TFuzzClient(TEventLoop* loop) : THttpClient(loop) { GLive.push_back(this); }
-  ~TFuzzClient() override {
-    *FAlive = false;
-    GLive.erase(std::find(GLive.begin(), GLive.end(), this));
-  }
-  void Get() override {
-    Running = true;
-    FResponse = {};
-  }
-  void Post(const std::string&, const std::string&) override {}
-  void Abort() override {
-    if (!Running) return;
-    Running = false;
-    std::weak_ptr<bool> alive = FAlive;
-    FLoop->Post([this, alive] {
-      if (!alive.expired() && OnRequestDone) OnRequestDone(*this, httperrAborted);
-    });
-  }
-  bool Busy() const override { return Running; }
-
-  void Head(int status, const std::vector<std::string>& lines) {
-    FResponse = {};
-    FResponse.StatusCode = status;
-    FResponse.ReasonPhrase = "X";
-    FResponse.Location = FSettings.URL;
-    FResponse.Headers = lines;
-    // Derived as the platform's client derives them: a count, or -1 when absent or not one.
-    const std::string length = FResponse.Header("Content-Length");
-    char* end = nullptr;
-    const long long value = length.empty() ? -1 : std::strtoll(length.c_str(), &end, 10);
-    FResponse.ContentLength = !length.empty() && end && *end == 0 && value >= 0 ? value : -1;
-    FResponse.AcceptRanges = FResponse.Header("Accept-Ranges");
-    FResponse.ContentRange = FResponse.Header("Content-Range");
-    if (OnHeaderEnd) OnHeaderEnd(*this);
-  }
-  void Body(const std::string& bytes) {
-    if (Running && OnDocumentData) OnDocumentData(*this, bytes.data(), bytes.size());
-  }
-  void Finish(int error) {
-    if (!Running) return;
-    Running = false;
-    if (OnRequestDone) OnRequestDone(*this, error);
-  }
-
-  bool Running{false};
-
-private:
-  std::shared_ptr<bool> FAlive{std::make_shared<bool>(true)};
-};
-
 // The target in memory; a write past a few MiB fails as a full disk would.
 class TFuzzFile : public TFile {
-public:
+ public:
   static constexpr int64_t Limit = 4 << 20;
   int64_t ReadAt(int64_t offset, void* buffer, int64_t count) override {
     if (offset < 0 || offset >= int64_t(Data.size())) return 0;
@@ -110,7 +56,9 @@ public:
   int64_t Announced{0};
 };
 
-std::string Text(FuzzedDataProvider& in) { return in.ConsumeRandomLengthString(40); }
+std::string Text(FuzzedDataProvider& in) {
+  return in.ConsumeRandomLengthString(40);
+}
 
 std::vector<std::string> HeadLines(FuzzedDataProvider& in, const THttpSettings& asked) {
   std::vector<std::string> lines;
@@ -128,8 +76,10 @@ std::vector<std::string> HeadLines(FuzzedDataProvider& in, const THttpSettings& 
         break;
       case 3: {
         // Near the asked range, so that the checks against it are reached.
-        const int64_t first = std::max<int64_t>(asked.RangeBegin, 0) + in.ConsumeIntegralInRange<int64_t>(-2, 2);
-        const int64_t last = in.ConsumeBool() ? INT64_MAX : first + in.ConsumeIntegralInRange<int64_t>(-2, 70000);
+        const int64_t first =
+            std::max<int64_t>(asked.RangeBegin, 0) + in.ConsumeIntegralInRange<int64_t>(-2, 2);
+        const int64_t last =
+            in.ConsumeBool() ? INT64_MAX : first + in.ConsumeIntegralInRange<int64_t>(-2, 70000);
         lines.push_back("Content-Range: bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" +
                         (in.ConsumeBool() ? "*" : std::to_string(in.ConsumeIntegral<int64_t>())));
         break;
@@ -151,10 +101,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TManualClock clock;
   TEventLoop loop(&clock);
   TFuzzFile target;
+  TNet net;
   int reports = 0;
   {
     TMultipartHttpDownloader engine(&loop);
-    engine.SetClientFactory([&] { return std::make_unique<TFuzzClient>(&loop); });
+    engine.SetClientFactory([&] { return std::make_unique<TScriptedClient>(&loop, net); });
     engine.SetURL("http://dl.test/file.bin");
     engine.SetPartCount(in.ConsumeIntegralInRange(1, 8));
     engine.SetFileStream(&target);
@@ -163,21 +114,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine.Start();
     for (int step = 0; step < 64 && in.remaining_bytes() > 0; ++step) {
       if (engine.ContentLength() > 0) target.Announced = engine.ContentLength();
-      std::vector<TFuzzClient*> running;
-      for (TFuzzClient* client : GLive)
+      std::vector<TScriptedClient*> running;
+      for (TScriptedClient* client : net.Live)
         if (client->Running) running.push_back(client);
       if (running.empty()) {
         loop.PumpFor(in.ConsumeIntegralInRange(1, 1000));
-        if (std::none_of(GLive.begin(), GLive.end(), [](TFuzzClient* c) { return c->Running; })) break;
+        if (std::none_of(net.Live.begin(), net.Live.end(), [](TScriptedClient* c) { return c->Running; }))
+          break;
         continue;
       }
-      TFuzzClient* client = running[in.ConsumeIntegralInRange<size_t>(0, running.size() - 1)];
+      TScriptedClient* client = running[in.ConsumeIntegralInRange<size_t>(0, running.size() - 1)];
       switch (in.ConsumeIntegralInRange(0, 3)) {
         case 0: {
           static const int statuses[] = {200, 206, 206, 416, 407, 500, 204};
           const int status = in.ConsumeBool() ? statuses[in.ConsumeIntegralInRange<size_t>(0, 6)]
                                               : in.ConsumeIntegralInRange(0, 999);
-          client->Head(status, HeadLines(in, client->Settings()));
+          client->HeadFromLines(status, HeadLines(in, client->Settings()));
           break;
         }
         case 1:

@@ -1,7 +1,5 @@
 // The package downloader over the real download engine, with scripted HTTP clients, the manual
 // clock (a 30 s watchdog takes no real time) and real files in a temporary folder.
-#include "Installer/Downloader/Downloader.h"
-
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
@@ -9,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Installer/Downloader/Downloader.h"
 #include "Installer/Downloader/MultipartHttpDownloader.h"
 #include "Installer/Downloader/PrefixMD5.h"
 #include "platform/EventLoop.h"
@@ -26,12 +25,12 @@ namespace {
 
 // How the scripted server answers.
 enum class TServe {
-  Ok,             // 206 with the requested range
-  IgnoreRanges,   // 200 with the whole resource to every request
-  Refuse,         // every request fails at once (connection refused)
-  HalfThen416,    // ranges get half of their bytes and fail; once continued, 416
-  Stall,          // the probe is answered, the ranges never send a byte
-  Huge,           // the probe announces 10^15 bytes
+  Ok,            // 206 with the requested range
+  IgnoreRanges,  // 200 with the whole resource to every request
+  Refuse,        // every request fails at once (connection refused)
+  HalfThen416,   // ranges get half of their bytes and fail; once continued, 416
+  Stall,         // the probe is answered, the ranges never send a byte
+  Huge,          // the probe announces 10^15 bytes
 };
 
 std::string Resource(int64_t size, int seed = 1) {
@@ -376,7 +375,9 @@ TEST(DownloaderResumeTest, TargetThatCannotBeOpenedIsCheckedByMD5IgnoringCase) {
     TDownloader downloader(&loop);
     downloader.FClientFactory = [&] { return std::make_unique<TScriptedClient>(&loop, net); };
     TReports finished;
-    downloader.FOnFinished = [&](bool success, int code, const std::string&) { finished.emplace_back(success, code); };
+    downloader.FOnFinished = [&](bool success, int code, const std::string&) {
+      finished.emplace_back(success, code);
+    };
     downloader.FCheckMD5 = true;
     downloader.FMD5 = c.MD5;
     downloader.Start("C:\\pkg\\QVBSetup.exe", "http://dl.test/QVBSetup.exe");

@@ -208,7 +208,7 @@ TEST_F(TLinuxFixture, AtomicWriteGoesThroughLinksAndRefusesWhatIsNotARegularFile
   for (const char* link : {"/links/relative.ini", "/links/chain.ini"}) {
     SCOPED_TRACE(link);
     ASSERT_EQ(Files.WriteAtomic(Root + link, std::string("new via ") + link), 0);
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(lstat((Root + link).c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     std::string bytes;
@@ -235,7 +235,7 @@ TEST_F(TLinuxFixture, AtomicWriteGoesThroughLinksAndRefusesWhatIsNotARegularFile
     SCOPED_TRACE(path);
     EXPECT_EQ(Files.WriteAtomic(path, "x"), EINVAL);
   }
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
   ASSERT_EQ(lstat(nullLink.c_str(), &st), 0);
@@ -667,13 +667,17 @@ TEST(LinuxSystemInfo, ProxyUrlsBecomeListEntries) {
     const char* Url;
     const char* HostPort;
   } cases[] = {
-      {"http://proxy.lan:3128/", "proxy.lan:3128"}, {"proxy.lan:8080", "proxy.lan:8080"},
+      {"http://proxy.lan:3128/", "proxy.lan:3128"},
+      {"proxy.lan:8080", "proxy.lan:8080"},
       {"http://user:pa:ss@proxy.lan:3128", "user:pa:ss@proxy.lan:3128"},
       {"http://us%40er:p%3Aw;x@proxy.lan", "us%40er:p%3Aw%3Bx@proxy.lan:80"},
       {"http://proxy.lan", "proxy.lan:80"},
-      {"https://proxy.lan", "proxy.lan:443"},       {"socks5://127.0.0.1", "127.0.0.1:1080"},
-      {"http://[::1]:3128", "[::1]:3128"},          {"[::1]", "[::1]:80"},
-      {"  ", ""},                                   {"http://", ""},
+      {"https://proxy.lan", "proxy.lan:443"},
+      {"socks5://127.0.0.1", "127.0.0.1:1080"},
+      {"http://[::1]:3128", "[::1]:3128"},
+      {"[::1]", "[::1]:80"},
+      {"  ", ""},
+      {"http://", ""},
   };
   for (const TCase& c : cases) EXPECT_EQ(TLinuxSystemInfo::ProxyEntry(c.Url), c.HostPort) << c.Url;
 }

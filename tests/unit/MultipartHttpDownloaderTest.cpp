@@ -1,7 +1,5 @@
 // The download engine against scripted HTTP clients, on the manual clock (a 30 s watchdog takes
 // no real time) and the fake platform (the state file lives in its file system).
-#include "Installer/Downloader/MultipartHttpDownloader.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +7,7 @@
 #include <map>
 
 #include "Installer/Downloader/DownloadState.h"
+#include "Installer/Downloader/MultipartHttpDownloader.h"
 #include "platform/fake/FakePlatform.h"
 #include "support/SafeIniFile.h"
 
@@ -592,6 +591,15 @@ TEST_F(MultipartHttpDownloaderTest, ContentRangeEndingAtTheLargestOffsetIsTakenW
   EXPECT_TRUE(Target.Data == Resource);
 }
 
+TEST_F(MultipartHttpDownloaderTest, LargestAnnouncedSizeIsLaidOutWithoutOverflow) {
+  Engine->Start();
+  Probe()->Head(200, INT64_MAX, "none");  // one part: no byte ranges
+  Settle();
+  EXPECT_EQ(CurrentRequests(), std::vector<std::string>{"bytes=0-9223372036854775807"});
+  Engine->Abort();
+  Settle();
+}
+
 // A target that cannot take the resource ends the run at once with StatusNoSpace, before the
 // first byte when the drive is too small for the announced size, else at the failed write.
 TEST_F(MultipartHttpDownloaderTest, TargetWithoutRoomEndsTheRunAtOnce) {
@@ -759,6 +767,34 @@ TEST_F(MultipartHttpDownloaderTest, StateOfAnotherSizeIsDeletedAndTheTargetCut) 
   EXPECT_FALSE(StateExists());
   EXPECT_TRUE(Target.Data.empty());
   EXPECT_EQ(CurrentRequests(), (std::vector<std::string>{"bytes=0-1000", "bytes=1001-2001", "bytes=2002-3002", "bytes=3003-4000"}));
+}
+
+// The saves at the ticks sync nothing, so after a power loss the state file may be empty or
+// hold zeros or half a text: that is no state, and the download starts afresh.
+TEST_F(MultipartHttpDownloaderTest, StateLeftEmptyOrDamagedByAPowerLossMeansAFreshStart) {
+  const std::string whole = StateFor({500, 1001, 1001, 998});
+  const struct {
+    const char* Name;
+    std::string Text;
+  } cases[] = {
+      {"empty", ""},
+      {"zeros", std::string(whole.size(), '\0')},
+      {"garbage", "\x01\x02 not a state\n=\n["},
+      {"odd UTF-16", std::string("\xFF\xFE[\0G\0L", 7)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Fresh();
+    WriteStateText(c.Text);
+    Target.Data = std::string(4000, 'x');
+    StartAndProbe(4000);
+    EXPECT_TRUE(Target.Data.empty());
+    EXPECT_EQ(CurrentRequests(), (std::vector<std::string>{"bytes=0-1000", "bytes=1001-2001",
+                                                           "bytes=2002-3002", "bytes=3003-4000"}));
+    ServeAll();
+    EXPECT_EQ(Done, kOk);
+    EXPECT_TRUE(Target.Data == Resource);
+  }
 }
 
 TEST_F(MultipartHttpDownloaderTest, FinishedStateSendsNoRequest) {

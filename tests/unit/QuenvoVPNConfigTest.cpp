@@ -72,8 +72,10 @@ TEST_F(TConfigFixture, TextThatIsNotAWholeSavedFormIsUnreadableAndKept) {
       {"without the closing CR LF", whole.substr(0, whole.size() - 8)},
       {"cut inside a line", whole.substr(0, 16)},
       {"odd length", whole + "\r"},
-      {"lone high surrogate", EncodeUtf16Le("[A]\r\nk=") + std::string("\x00\xD8", 2) + EncodeUtf16Le("\r\n", false)},
-      {"lone low surrogate", EncodeUtf16Le("[A]\r\nk=") + std::string("\x00\xDC", 2) + EncodeUtf16Le("\r\n", false)},
+      {"lone high surrogate",
+       EncodeUtf16Le("[A]\r\nk=") + std::string("\x00\xD8", 2) + EncodeUtf16Le("\r\n", false)},
+      {"lone low surrogate",
+       EncodeUtf16Le("[A]\r\nk=") + std::string("\x00\xDC", 2) + EncodeUtf16Le("\r\n", false)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);

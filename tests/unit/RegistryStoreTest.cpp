@@ -389,6 +389,19 @@ TEST_F(RegistryStoreTest, AHiveThatCannotBeReadIsNeverWrittenOver) {
   EXPECT_TRUE(FStore->WriteValue(TRootKey::CurrentUser, "Software\\Q", "v", Sz("x")));
 }
 
+TEST_F(RegistryStoreTest, AHiveOverSixteenMebibytesIsUnreadableAndNeverWrittenOver) {
+  const std::string big =
+      "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Q]\r\n\"v\"=\"" +
+      std::string(size_t(TFileSystem::MaxReadAll), 'a') + "\"\r\n";
+  WriteBytes(FMachine, big);
+  TRegValue v;
+  EXPECT_FALSE(FStore->ReadValue(TRootKey::LocalMachine, "SOFTWARE\\Q", "v", v));
+  EXPECT_FALSE(FStore->WriteValue(TRootKey::LocalMachine, "SOFTWARE\\Q", "w", Sz("x")));
+  EXPECT_EQ(FStore->LastError(), EFBIG);
+  EXPECT_EQ(fs::file_size(FMachine), big.size());
+  EXPECT_FALSE(fs::exists(FMachine + ".corrupt-1"));
+}
+
 // Several processes write distinct values into one hive at once; none is lost.
 TEST_F(RegistryStoreTest, ConcurrentWritersLoseNothing) {
   constexpr int kWriters = 4, kValues = 24;

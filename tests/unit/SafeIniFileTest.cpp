@@ -377,7 +377,10 @@ TEST_F(SafeIniFileOnDisk, LineBreaksAreRefusedByEveryWriter) {
     const char* Section;
     const char* Key;
     const char* Value;
-  } cases[] = {{"s", "k", "a\r\n[evil]\r\nx=1"}, {"s", "k", "a\nb"}, {"s", "k", "a\rb"}, {"s\n", "k", "v"},
+  } cases[] = {{"s", "k", "a\r\n[evil]\r\nx=1"},
+               {"s", "k", "a\nb"},
+               {"s", "k", "a\rb"},
+               {"s\n", "k", "v"},
                {"s", "k\r\nx", "v"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Value);

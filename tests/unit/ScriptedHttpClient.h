@@ -2,6 +2,7 @@
 // HTTP clients whose answers a test scripts, for the download engine and the downloaders above
 // it. Like the platform's client, an Abort is reported from the loop.
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,7 +17,7 @@ struct TNet {
 };
 
 class TScriptedClient : public THttpClient {
-public:
+ public:
   TScriptedClient(TEventLoop* loop, TNet& net) : THttpClient(loop), FNet(net) { net.Live.push_back(this); }
   ~TScriptedClient() override {
     *FAlive = false;
@@ -47,6 +48,22 @@ public:
     FResponse.Location = FSettings.URL;
     if (OnHeaderEnd) OnHeaderEnd(*this);
   }
+  // A head given as raw "Name: value" lines: the fields follow from them as the platform's
+  // client derives them (a length that is not a count is -1).
+  void HeadFromLines(int status, const std::vector<std::string>& lines) {
+    FResponse = {};
+    FResponse.StatusCode = status;
+    FResponse.ReasonPhrase = "X";
+    FResponse.Location = FSettings.URL;
+    FResponse.Headers = lines;
+    const std::string length = FResponse.Header("Content-Length");
+    char* end = nullptr;
+    const long long value = length.empty() ? -1 : std::strtoll(length.c_str(), &end, 10);
+    FResponse.ContentLength = !length.empty() && end && *end == 0 && value >= 0 ? value : -1;
+    FResponse.AcceptRanges = FResponse.Header("Accept-Ranges");
+    FResponse.ContentRange = FResponse.Header("Content-Range");
+    if (OnHeaderEnd) OnHeaderEnd(*this);
+  }
   void Body(const std::string& bytes) {
     for (size_t at = 0; at < bytes.size() && Running; at += 4096) {
       const std::string part = bytes.substr(at, 4096);
@@ -61,11 +78,10 @@ public:
 
   bool Running{false};
 
-private:
+ private:
   TNet& FNet;
   std::shared_ptr<bool> FAlive{std::make_shared<bool>(true)};
 };
-
 
 // Answers the running request of client as a sound server of resource would: the probe (no
 // Range header) with 200 and the size, a range with 206 and its bytes; false when it is idle.

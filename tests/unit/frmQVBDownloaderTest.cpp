@@ -1,7 +1,5 @@
 // The main window as the run controller: the real window from its description, headless, on the
 // fake platform. Notices are answered by clicking their buttons in the headless window system.
-#include "Installer/Downloader/frmQVBDownloader.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +11,7 @@
 #include "Installer/Downloader/Notice.h"
 #include "Installer/Downloader/SetupRunner.h"
 #include "Installer/Downloader/UserConfig.h"
+#include "Installer/Downloader/frmQVBDownloader.h"
 #include "platform/EventLoop.h"
 #include "platform/HeadlessWindowSystem.h"
 #include "platform/Processes.h"
@@ -468,7 +467,9 @@ TEST_F(FrmQVBDownloaderTest, CancelQuestionHoldsTheRunningDownloadAndNoResumesIt
     int progress = 0;
     std::vector<std::pair<bool, int>> finished;
     downloader->FOnProgress = [&](int64_t, double, double, int64_t) { ++progress; };
-    downloader->FOnFinished = [&](bool success, int code, const std::string&) { finished.emplace_back(success, code); };
+    downloader->FOnFinished = [&](bool success, int code, const std::string&) {
+      finished.emplace_back(success, code);
+    };
     const std::string target = Form->FDownloadPath + (package ? "QVBSetup.exe" : "descriptor.json");
     TDownloader* raw = downloader.get();
     (package ? Form->FPackageDownloader : Form->FDescriptorDownloader) = std::move(downloader);
@@ -540,7 +541,8 @@ TEST_F(FrmQVBDownloaderTest, CancelAfterTheDownloadSucceededDoesNothing) {
   package.Start(Form->FDownloadPath + "QVBSetup.exe", "http://dl.test/QVBSetup.exe");
   for (int round = 0; round < 20 && requestsAtFinish == 0; ++round) {
     for (TScriptedClient* client : std::vector<TScriptedClient*>(net.Live))
-      if (std::find(net.Live.begin(), net.Live.end(), client) != net.Live.end()) ServeCorrectly(*client, data);
+      if (std::find(net.Live.begin(), net.Live.end(), client) != net.Live.end())
+        ServeCorrectly(*client, data);
     loop.PumpFor(600);
   }
   loop.PumpFor(2000);
