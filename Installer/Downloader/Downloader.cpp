@@ -57,6 +57,7 @@ void TDownloader::Start(const std::string& fileName, const std::string& url) {
   if (!folder.empty() && !files.FolderExists(folder)) files.ForceFolders(folder);
   if (!InitHttp()) return;
   FStopped = false;
+  FPaused = false;
   try {
     FHttp->Start();
   } catch (...) {
@@ -79,6 +80,7 @@ void TDownloader::Pause() {
   // A finished download has nothing to pause, and closing its file would take the verified
   // package away from the setup that is about to run.
   if (FFinished) return;
+  FPaused = true;
   if (FHttp) {
     try {
       FHttp->Pause();
@@ -91,6 +93,7 @@ void TDownloader::Pause() {
 void TDownloader::Resume() {
   // Resuming a finished run would start a new one that reopens the target for writing.
   if (!FHttp || FFinished) return;
+  FPaused = false;
   if (!OpenTarget()) return;
   try {
     FHttp->Resume();
@@ -306,6 +309,7 @@ void TDownloader::OnHttpRequestDone(int status, const std::string&) {
 
 void TDownloader::OnHttpShowStatsEvent() {
   if (FReleased) return;
+  if (FPaused) return;
   FProgress = std::max(FProgress, FHttp->PercentDone());
   if (!FOnProgress) return;
   try {

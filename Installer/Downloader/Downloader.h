@@ -94,4 +94,7 @@ class TDownloader {
   bool FReleased{false};
   // A finish has been reported for the current start: Pause and Resume do nothing.
   bool FFinished{false};
+  // Between Pause and Resume: the engine's last statistics of the paused run (delivered from the
+  // loop after the pause) are not passed on, so nothing moves behind a modal question.
+  bool FPaused{false};
 };
