@@ -202,12 +202,16 @@ int TLinuxFileSystem::ReadAll(const std::string& path, std::string& bytes) const
 }
 
 // The file that writing path replaces: path itself, or the end of its chain of symbolic links
-// (a relative link is taken from the link's folder). ELOOP for a chain without end.
+// (a relative link is taken from the link's folder). ELOOP for a chain without end. Only links
+// of this process's own user are followed (EPERM otherwise): root writes into folders that
+// other users own (their desktop, their settings), and a link planted there must not send the
+// write to a file of root's choosing.
 int FollowLinks(const std::string& path, std::string& target) {
   target = path;
   for (int depth = 0; depth < 40; ++depth) {
     struct stat st{};
     if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return 0;
+    if (st.st_uid != ::geteuid()) return EPERM;
     std::string link(size_t(PATH_MAX), '\0');
     const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
     if (n < 0) return errno;

@@ -244,6 +244,25 @@ TEST_F(TLinuxFixture, AtomicWriteGoesThroughLinksAndRefusesWhatIsNotARegularFile
   EXPECT_TRUE(S_ISCHR(st.st_mode));
 }
 
+// Root writes into folders that other users own; a link one of them planted there is refused
+// instead of followed, and what it names stays as it was.
+TEST_F(TLinuxFixture, AtomicWriteRefusesALinkOfAnotherUser) {
+  const passwd* nobody = getpwnam("nobody");
+  if (geteuid() != 0 || !nobody) GTEST_SKIP() << "needs root and the user nobody";
+  const std::string target = Root + "/root-only.conf";
+  WriteFile(target, "root's", 0600);
+  const std::string planted = Root + "/planted.ini";
+  ASSERT_EQ(symlink(target.c_str(), planted.c_str()), 0);
+  ASSERT_EQ(lchown(planted.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  EXPECT_EQ(Files.WriteAtomic(planted, "written through the link"), EPERM);
+  std::string bytes;
+  ASSERT_EQ(Files.ReadAll(target, bytes), 0);
+  EXPECT_EQ(bytes, "root's");
+  struct stat st {};
+  ASSERT_EQ(lstat(planted.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
 TEST_F(TLinuxFixture, WholeFileReadsStopAtSixteenMebibytes) {
   const std::string limit = Root + "/limit", over = Root + "/over";
   WriteFile(limit, std::string(size_t(TFileSystem::MaxReadAll), 'a'));
