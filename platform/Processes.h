@@ -53,5 +53,6 @@ public:
 // (CommandLineToArgvW): blanks separate, double quotes group, 2n backslashes before a quote
 // give n backslashes, 2n+1 give n and a literal quote.
 std::vector<std::string> SplitWindowsCommandLine(const std::string& parameters);
-// The argument quoted so that SplitWindowsCommandLine gives it back unchanged.
-std::string QuoteWindowsArgument(const std::string& argument);
+// The argument quoted so that SplitWindowsCommandLine gives it back unchanged; in double quotes
+// only when it needs them, unless always is set.
+std::string QuoteWindowsArgument(const std::string& argument, bool always = false);

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/Processes.h"
 #include "platform/RegistryStore.h"
 
 namespace {
@@ -46,25 +47,10 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
 }
 
-// One argument as the installer writes it into a parameter string: a switch as it is, a
-// "/NAME=value" switch with its value in double quotes, anything else in double quotes, with the
-// backslash rules under which SplitWindowsCommandLine gives the argument back.
-std::string Quoted(const std::string& text) {
-  std::string out = "\"";
-  size_t backslashes = 0;
-  for (char c : text) {
-    if (c == '\\') {
-      ++backslashes;
-      continue;
-    }
-    out.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
-    backslashes = 0;
-    out += c;
-  }
-  out.append(backslashes * 2, '\\');
-  return out + "\"";
-}
+std::string Quoted(const std::string& text) { return QuoteWindowsArgument(text, true); }
 
+// One argument as the installer writes it into a parameter string: a switch as it is, a
+// "/NAME=value" switch with its value in double quotes, anything else in double quotes.
 std::string CommandLineArgument(const std::string& arg) {
   if (arg.empty() || arg[0] != '/') return Quoted(arg);
   const size_t equals = arg.find('=');
