@@ -38,17 +38,7 @@ std::string ReadAll(int fd, int timeoutMs) {
 
 // The program with the throw-away root as its machine root and home; returns the exit status.
 int RunInRoot(const std::string& root, const std::vector<std::string>& command, std::string* output = nullptr) {
-  std::vector<std::string> argv = {"env",
-                                   "-u",
-                                   "XDG_CONFIG_HOME",
-                                   "-u",
-                                   "XDG_DATA_HOME",
-                                   "-u",
-                                   "SUDO_UID",
-                                   "-u",
-                                   "PKEXEC_UID",
-                                   "QVB_SYSROOT=" + root + "/sys",
-                                   "HOME=" + root + "/home"};
+  std::vector<std::string> argv = InThrowAwayRoot(root);
   argv.insert(argv.end(), command.begin(), command.end());
   TChildProcess child;
   if (!child.Start(argv, output != nullptr, root + "/stderr.log")) return -1;

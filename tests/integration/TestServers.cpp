@@ -35,6 +35,11 @@ void MakeTestFile(const std::string& path, int64_t size, uint32_t seed) {
   }
 }
 
+std::vector<std::string> InThrowAwayRoot(const std::string& root) {
+  return {"env", "-u", "XDG_CONFIG_HOME", "-u", "XDG_DATA_HOME", "-u", "SUDO_UID", "-u", "PKEXEC_UID",
+          "QVB_SYSROOT=" + root + "/sys", "HOME=" + root + "/home"};
+}
+
 std::string FileMd5(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return {};

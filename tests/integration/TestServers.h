@@ -20,6 +20,11 @@ void MakeTestFile(const std::string& path, int64_t size, uint32_t seed = 1);
 std::string FileMd5(const std::string& path);  // lower-case hex; "" when unreadable
 int64_t FileSizeOf(const std::string& path);  // -1 when missing
 
+// The start of a command ("env" and its settings) that runs a program in a throw-away root:
+// machine root root/sys, home root/home, and none of the user folders or invoking user of the
+// test's own environment.
+std::vector<std::string> InThrowAwayRoot(const std::string& root);
+
 // A self-signed certificate for 127.0.0.1 and localhost, made with the openssl program.
 TCertificate MakeCertificate(const std::string& folder);
 
