@@ -4,8 +4,7 @@
 
 #include "Installer/Downloader/Downloader.h"
 #include "Installer/Downloader/Endpoints.h"
-#include "Installer/Downloader/SetupRunner.h"
-#include "Installer/Downloader/frmQVBDownloader.h"
+#include "Installer/Downloader/InstallRun.h"
 #include "platform/Platform.h"
 #include "platform/TextCodec.h"
 #include "support/IniService.h"
@@ -38,7 +37,7 @@ void EnsureFolder(const std::string& folder) {
 }  // namespace
 
 std::string TDownloadFlow::ReadTestOverride(const std::string& key) const {
-  const std::string value = ReadIni(FForm.FDownloadPath + TEST_INI_FILE_NAME, "Test", key, "");
+  const std::string value = ReadIni(FRun.FDownloadPath + TEST_INI_FILE_NAME, "Test", key, "");
   return CharCount(value) < 2 ? std::string() : value;
 }
 
@@ -53,31 +52,30 @@ void TDownloadFlow::StartDownloader(TDownloader& downloader, const std::string& 
 
 void TDownloadFlow::StartDownload() {
   TFileSystem& files = TPlatform::Current().Files();
-  EnsureFolder(FForm.FInstallPath);
+  EnsureFolder(FRun.FInstallPath);
 
   // The Download page is painted before any network work begins.
-  FForm.SetActivePage(TfrmQVBDownloader::TPage::Download);
-  FForm.ProcessMessages();
+  FView.SetActivePage(TInstallPage::Download);
+  FView.ProcessMessages();
 
-  if (!FForm.FDescriptorDownloader) FForm.FDescriptorDownloader = std::make_unique<TDownloader>();
-  TDownloader& descriptor = *FForm.FDescriptorDownloader;
-  TfrmQVBDownloader& form = FForm;
-  descriptor.FOnProgress = [&form](int64_t elapsed, double speed, double percent, int64_t received) {
-    form.SetupRunner().OnDownloadProgress(elapsed, speed, percent, received);
+  if (!FRun.FDescriptorDownloader) FRun.FDescriptorDownloader = std::make_unique<TDownloader>();
+  TDownloader& descriptor = *FRun.FDescriptorDownloader;
+  descriptor.FOnProgress = [this](int64_t elapsed, double speed, double percent, int64_t received) {
+    if (OnDownloadProgress) OnDownloadProgress(elapsed, speed, percent, received);
   };
-  descriptor.FOnFinished = [&form](bool success, int code, const std::string& fileName) {
-    form.DownloadFlow().OnDescriptorDone(success, code, fileName);
+  descriptor.FOnFinished = [this](bool success, int code, const std::string& fileName) {
+    OnDescriptorDone(success, code, fileName);
   };
   descriptor.FPartCount = 2;
   descriptor.SetNoStateFile(true);
 
-  FForm.FLastMD5 = ReadLastDownloadMD5(FForm.FDownloadPath + SETUP_FILE_NAME + ".dat");
+  FRun.FLastMD5 = ReadLastDownloadMD5(FRun.FDownloadPath + SETUP_FILE_NAME + ".dat");
 
   // A descriptor left by an earlier run must never stand in for a fresh one.
-  const std::string descriptorFile = FForm.FDownloadPath + MD5_INI_FILE_NAME;
+  const std::string descriptorFile = FRun.FDownloadPath + MD5_INI_FILE_NAME;
   if (files.FileExists(descriptorFile)) files.DeleteFile(descriptorFile);
 
-  EnsureFolder(FForm.FDownloadPath);
+  EnsureFolder(FRun.FDownloadPath);
   std::string url = ReadTestOverride("UPT_URL");
   if (url.empty()) url = TEndpoints::DescriptorUrl();
   StartDownloader(descriptor, descriptorFile, url);
@@ -90,21 +88,21 @@ void TDownloadFlow::OnDescriptorDone(bool, int, const std::string&) {
 }
 
 void TDownloadFlow::StartPackageDownload() {
-  const std::string descriptorFile = FForm.FDownloadPath + MD5_INI_FILE_NAME;
-  const std::string setupFile = FForm.FDownloadPath + SETUP_FILE_NAME;
-  FForm.FCurrMD5 = ReadIni(descriptorFile, "Option", "MD5", "");
-  FForm.FDownloadUrl = ReadIni(descriptorFile, "Option", "URL", TEndpoints::PackageUrl());
+  const std::string descriptorFile = FRun.FDownloadPath + MD5_INI_FILE_NAME;
+  const std::string setupFile = FRun.FDownloadPath + SETUP_FILE_NAME;
+  FRun.FCurrMD5 = ReadIni(descriptorFile, "Option", "MD5", "");
+  FRun.FDownloadUrl = ReadIni(descriptorFile, "Option", "URL", TEndpoints::PackageUrl());
 
-  CheckPackageMD5Changed(FForm.FLastMD5, FForm.FCurrMD5, setupFile);
+  CheckPackageMD5Changed(FRun.FLastMD5, FRun.FCurrMD5, setupFile);
 
-  if (!FForm.FPackageDownloader) FForm.FPackageDownloader = std::make_unique<TDownloader>();
-  TDownloader& package = *FForm.FPackageDownloader;
+  if (!FRun.FPackageDownloader) FRun.FPackageDownloader = std::make_unique<TDownloader>();
+  TDownloader& package = *FRun.FPackageDownloader;
   package.FCheckMD5 = true;
-  package.FMD5 = FForm.FCurrMD5;
+  package.FMD5 = FRun.FCurrMD5;
 
-  if (FForm.FDescriptorDownloader) {
+  if (FRun.FDescriptorDownloader) {
     // A system proxy found while fetching the descriptor serves the package at once.
-    TDownloader& descriptor = *FForm.FDescriptorDownloader;
+    TDownloader& descriptor = *FRun.FDescriptorDownloader;
     package.FProxyType = descriptor.FProxyType;
     package.FProxyHost = descriptor.FProxyHost;
     package.FProxyPort = descriptor.FProxyPort;
@@ -112,22 +110,21 @@ void TDownloadFlow::StartPackageDownload() {
     descriptor.FOnFinished = nullptr;
     // NOTE: this runs inside the descriptor downloader's own finish event, so it is released
     // only after that event has returned.
-    TDownloader::ReleaseLater(std::move(FForm.FDescriptorDownloader));
+    TDownloader::ReleaseLater(std::move(FRun.FDescriptorDownloader));
   }
 
-  TfrmQVBDownloader& form = FForm;
-  package.FOnProgress = [&form](int64_t elapsed, double speed, double percent, int64_t received) {
-    form.SetupRunner().OnDownloadProgress(elapsed, speed, percent, received);
+  package.FOnProgress = [this](int64_t elapsed, double speed, double percent, int64_t received) {
+    if (OnDownloadProgress) OnDownloadProgress(elapsed, speed, percent, received);
   };
-  package.FOnFinished = [&form](bool success, int code, const std::string& fileName) {
-    form.SetupRunner().OnDownloadFinished(success, code, fileName);
+  package.FOnFinished = [this](bool success, int code, const std::string& fileName) {
+    if (OnPackageFinished) OnPackageFinished(success, code, fileName);
   };
 
-  EnsureFolder(FForm.FDownloadPath);
+  EnsureFolder(FRun.FDownloadPath);
   const std::string overrideUrl = ReadTestOverride("QVB_URL");
   if (overrideUrl.empty()) {
-    if (FForm.FDownloadUrl.empty()) FForm.FDownloadUrl = TEndpoints::PackageUrl();
-    StartDownloader(package, setupFile, FForm.FDownloadUrl);
+    if (FRun.FDownloadUrl.empty()) FRun.FDownloadUrl = TEndpoints::PackageUrl();
+    StartDownloader(package, setupFile, FRun.FDownloadUrl);
     return;
   }
   const std::string overrideMD5 = ReadTestOverride("MD5");

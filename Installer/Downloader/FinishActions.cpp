@@ -7,8 +7,8 @@
 #include "Installer/Downloader/DownloadFlow.h"
 #include "Installer/Downloader/Downloader.h"
 #include "Installer/Downloader/Endpoints.h"
+#include "Installer/Downloader/InstallRun.h"
 #include "Installer/Downloader/UserConfig.h"
-#include "Installer/Downloader/frmQVBDownloader.h"
 #include "platform/Paths.h"
 #include "platform/Platform.h"
 #include "public/rdcontrol/CCTrayIcon.h"
@@ -55,46 +55,46 @@ std::string FormatOne(std::string text, const std::string& value) {
 // ---------------------------------------------------------------------------------------------
 
 void TFinishActions::ShowFinishedPage() {
-  FForm.Ctl<TControl>("btnClose").SetEnabled(true);
-  FForm.Ctl<TImage>("img_back").Picture().Assign(FForm.Ctl<TImage>("SubBg").Picture());
-  FForm.SetActivePage(TfrmQVBDownloader::TPage::Finished);
+  FView.CloseButton().SetEnabled(true);
+  FView.BackImage().Picture().Assign(FView.BackgroundImage().Picture());
+  FView.SetActivePage(TInstallPage::Finished);
 }
 
 void TFinishActions::ShowSuccessPage() {
-  FForm.BringToFront();
-  TControl& setDefault = FForm.Ctl<TControl>("Rdbtn_FinishpgSetDefault");
+  FView.BringToFront();
+  TControl& setDefault = FView.SetDefaultBox();
   setDefault.SetVisible(GetDefaultBrowser(4, BROWSER_EXE) != dbOwnBrowser);
   ShowFinishedPage();
-  TControl& run = FForm.Ctl<TControl>("btnFinished");
+  TControl& run = FView.RunButton();
   run.Show();
-  FForm.Ctl<TControl>("Rdbtn_FinishpgClose").Hide();
-  FForm.Ctl<TControl>("Rdbtn_FinishpgFeedback").Hide();
+  FView.FinishCloseButton().Hide();
+  FView.FeedbackButton().Hide();
 
-  const std::string runText = FForm.GetLangMsg("M_FinishpgSuccRun", "Run Now");
-  FForm.Ctl<TControl>("lbl_FinishpgTitle").SetCaption(FForm.GetLangMsg("M_FinishpgSuccTitle", "Installation Completed!"));
-  FForm.Ctl<TControl>("lbl_FinishpgDes")
-      .SetCaption(FormatOne(FForm.GetLangMsg("M_FinishpgSuccDes", "Click %s to enjoy yourself."), "\"" + runText + "\""));
+  const std::string runText = FView.GetLangMsg("M_FinishpgSuccRun", "Run Now");
+  FView.FinishTitle().SetCaption(FView.GetLangMsg("M_FinishpgSuccTitle", "Installation Completed!"));
+  FView.FinishDescription()
+      .SetCaption(FormatOne(FView.GetLangMsg("M_FinishpgSuccDes", "Click %s to enjoy yourself."), "\"" + runText + "\""));
   run.SetCaption(runText);
   setDefault.SetCaption(
-      FForm.GetLangMsg("M_FinishpgSuccSetDefault", "Make Quenvo VPN Browser as your default browser"));
+      FView.GetLangMsg("M_FinishpgSuccSetDefault", "Make Quenvo VPN Browser as your default browser"));
 }
 
 void TFinishActions::ShowFailurePage() {
-  FForm.BringToFront();
+  FView.BringToFront();
   ShowFinishedPage();
   // Which form is showing is told later by the Close button's visibility (FinishInstall).
-  TControl& close = FForm.Ctl<TControl>("Rdbtn_FinishpgClose");
-  TControl& feedback = FForm.Ctl<TControl>("Rdbtn_FinishpgFeedback");
+  TControl& close = FView.FinishCloseButton();
+  TControl& feedback = FView.FeedbackButton();
   close.Show();
   feedback.Show();
-  FForm.Ctl<TControl>("btnFinished").Hide();
-  FForm.Ctl<TControl>("Rdbtn_FinishpgSetDefault").Hide();
+  FView.RunButton().Hide();
+  FView.SetDefaultBox().Hide();
 
-  FForm.Ctl<TControl>("lbl_FinishpgTitle").SetCaption(FForm.GetLangMsg("M_FinishpgFailTitle", "Installation Failed!"));
-  FForm.Ctl<TControl>("lbl_FinishpgDes")
-      .SetCaption(FForm.GetLangMsg("M_FinishpgFailDes", "Please try again later,or contact our technical support."));
-  close.SetCaption(FForm.Ctl<TControl>("btnClose").Hint());
-  feedback.SetCaption(FForm.GetLangMsg("M_FinishpgFailFeedback", "Send feedback"));
+  FView.FinishTitle().SetCaption(FView.GetLangMsg("M_FinishpgFailTitle", "Installation Failed!"));
+  FView.FinishDescription()
+      .SetCaption(FView.GetLangMsg("M_FinishpgFailDes", "Please try again later,or contact our technical support."));
+  close.SetCaption(FView.CloseButton().Hint());
+  feedback.SetCaption(FView.GetLangMsg("M_FinishpgFailFeedback", "Send feedback"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -102,21 +102,25 @@ void TFinishActions::ShowFailurePage() {
 // ---------------------------------------------------------------------------------------------
 
 std::string TFinishActions::ShortcutPath() const {
-  return FForm.GetDesktopFolder() + TfrmQVBDownloader::kShortcutName;
+  return FView.GetDesktopFolder() + kShortcutName;
 }
 
 std::string TFinishActions::ShortcutFile() const {
-  return TfrmQVBDownloader::LauncherFileName(ShortcutPath());
+  return FView.ShortcutFileOf(ShortcutPath());
 }
 
 void TFinishActions::LeaveShortcutAndEnd() {
   // The shortcut lets the user try again later; nothing of this may keep the process alive.
   try {
-    FForm.UserConfig().SaveUserConfig();
-    FForm.CreateShortcut(ShortcutPath(), FForm.ExecutablePath());
+    SaveSettings();
+    FView.CreateShortcut(ShortcutPath(), FView.ExecutablePath());
   } catch (const std::exception&) {
   }
-  FForm.EndProcess();
+  FView.EndProcess();
+}
+
+void TFinishActions::SaveSettings() {
+  if (OnSaveSettings) OnSaveSettings();
 }
 
 void TFinishActions::StartProgram(const std::string& file, const std::string& parameters) {
@@ -124,7 +128,7 @@ void TFinishActions::StartProgram(const std::string& file, const std::string& pa
     TStartRequest request;
     request.Executable = file;
     request.Parameters = parameters;
-    request.Folder = FForm.FInstallPath;
+    request.Folder = FRun.FInstallPath;
     request.Verb = "Open";
     request.ShowCommand = 5;  // shown; the result is not examined
     request.ForUser = true;   // the browser and its helper run for the user, not as the installer
@@ -147,16 +151,15 @@ std::string TFinishActions::StartLink() {
 }
 
 void TFinishActions::FinishInstall() {
-  TCCTrayIcon& tray = FForm.Ctl<TCCTrayIcon>("Tray");
-  FForm.Hide();
+  TCCTrayIcon& tray = FView.Tray();
+  FView.HideWindow();
   tray.SetEnabled(false);
-  FForm.SetWidth(0);
-  FForm.SetHeight(0);
+  FView.CollapseWindow();
 
-  if (FForm.Ctl<TControl>("Rdbtn_FinishpgClose").Visible()) LeaveShortcutAndEnd();  // failure form
+  if (FView.FinishCloseButton().Visible()) LeaveShortcutAndEnd();  // failure form
 
   const std::string log = TDownloadFlow::LOG_FILE_NAME;
-  const std::string browser = FForm.FInstallPath + BROWSER_EXE;
+  const std::string browser = FRun.FInstallPath + BROWSER_EXE;
   WriteInstallerLog("********** Install Finished: " + browser, log);
   TFileSystem& files = TPlatform::Current().Files();
   try {
@@ -168,13 +171,13 @@ void TFinishActions::FinishInstall() {
   if (files.FileExists(browser)) {
     WriteInstallerLog("********** Install Finished FileExists ExecSetupFunc " + browser, log);
     SaveBrowserLanguage();
-    FForm.Hide();
-    auto& setDefault = FForm.Ctl<TRdImageButton>("Rdbtn_FinishpgSetDefault");
+    FView.HideWindow();
+    auto& setDefault = FView.SetDefaultBox();
     if (setDefault.Visible() && setDefault.Checked()) {
-      StartProgram(FForm.FInstallPath + INIT_EXE, "/DefaultBrowser /installdir=\"" + FForm.FInstallPath + "\"");
+      StartProgram(FRun.FInstallPath + INIT_EXE, "/DefaultBrowser /installdir=\"" + FRun.FInstallPath + "\"");
       SaveSetDefaultBrowser();
     }
-    if (FForm.FRunBrowser) {
+    if (FRun.FRunBrowser) {
       const std::string link = StartLink();
       if (TUserConfig::GetBrowserStatus() == 5) {
         StartProgram(browser, "");
@@ -185,14 +188,14 @@ void TFinishActions::FinishInstall() {
   }
 
   try {
-    FForm.UserConfig().SaveUserConfig();
-    FForm.FPackageDownloader.reset();
+    SaveSettings();
+    FRun.FPackageDownloader.reset();
     tray.SetEnabled(false);
   } catch (...) {
     // the process must reach its end whatever happens here
   }
   WriteInstallerLog("********** Install Finished TerminateProcess", log);
-  FForm.EndProcess();
+  FView.EndProcess();
 }
 
 void TFinishActions::Rdbtn_FinishpgCloseClick() {
@@ -208,7 +211,7 @@ void TFinishActions::Rdbtn_FinishpgFeedbackClick() {
 // ---------------------------------------------------------------------------------------------
 
 void TFinishActions::SaveBrowserLanguage() {
-  TQuenvoVPNConfig(GetBrowserDataFolder() + "config.qvdt").WriteString("Main", "Language", FForm.Lang().CurLanguage());
+  TQuenvoVPNConfig(GetBrowserDataFolder() + "config.qvdt").WriteString("Main", "Language", FView.CurrentLanguage());
 }
 
 void TFinishActions::SaveSetDefaultBrowser() {
@@ -228,7 +231,7 @@ std::string TFinishActions::GetBrowserCustomLanguage() {
 }
 
 std::string TFinishActions::GetBrowserVersion() {
-  return GetFileVersionNumbers(FForm.FInstallPath + BROWSER_EXE, "1.0.0.0");
+  return GetFileVersionNumbers(FRun.FInstallPath + BROWSER_EXE, "1.0.0.0");
 }
 
 // Windows: profile + "\AppData\Local\Quenvo VPN Browser[ Beta]\User Data\Default\".

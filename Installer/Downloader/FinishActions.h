@@ -1,7 +1,39 @@
 #pragma once
+#include <functional>
 #include <string>
 
-class TfrmQVBDownloader;
+#include "Installer/Downloader/StageView.h"
+
+class TCCTrayIcon;
+class TControl;
+class TImage;
+class TInstallRun;
+class TRdImageButton;
+
+// What TFinishActions drives in the window: the Finished page's controls, the window's hiding,
+// the language, and the desktop shortcut a failed run leaves.
+class IFinishActionsView : public IStageView {
+ public:
+  virtual TControl& CloseButton() = 0;             // btnClose
+  virtual TImage& BackImage() = 0;                 // img_back
+  virtual TImage& BackgroundImage() = 0;           // SubBg
+  virtual TRdImageButton& SetDefaultBox() = 0;     // Rdbtn_FinishpgSetDefault
+  virtual TControl& RunButton() = 0;               // btnFinished
+  virtual TControl& FinishCloseButton() = 0;       // Rdbtn_FinishpgClose
+  virtual TControl& FeedbackButton() = 0;          // Rdbtn_FinishpgFeedback
+  virtual TControl& FinishTitle() = 0;             // lbl_FinishpgTitle
+  virtual TControl& FinishDescription() = 0;       // lbl_FinishpgDes
+  virtual TCCTrayIcon& Tray() = 0;
+  virtual void HideWindow() = 0;
+  // Leaves the window no size, so nothing of it shows while the run ends.
+  virtual void CollapseWindow() = 0;
+  virtual std::string CurrentLanguage() const = 0;
+  virtual std::string GetDesktopFolder() const = 0;
+  virtual bool CreateShortcut(const std::string& linkPath, const std::string& targetPath) = 0;
+  // The file a shortcut path stands for on this system.
+  virtual std::string ShortcutFileOf(const std::string& linkPath) const = 0;
+  virtual std::string ExecutablePath() const = 0;
+};
 
 // The Finished page in its success and failure forms and the actions that end the run: the
 // browser's configuration values, the default-browser request, the browser's start with its
@@ -10,8 +42,13 @@ class TFinishActions {
  public:
   static constexpr const char* BROWSER_EXE = "QuenvoVPNBrowser.exe";
   static constexpr const char* INIT_EXE = "qvBInit.exe";
+  // The desktop launcher of the installer that a cancel or a failure leaves behind.
+  static constexpr const char* kShortcutName = "Quenvo VPN Browser Installer.lnk";
 
-  explicit TFinishActions(TfrmQVBDownloader& form) : FForm(form) {}
+  TFinishActions(IFinishActionsView& view, TInstallRun& run) : FView(view), FRun(run) {}
+
+  // The settings file is written before the run ends.
+  std::function<void()> OnSaveSettings;
 
   void ShowSuccessPage();
   void ShowFailurePage();
@@ -50,5 +87,8 @@ class TFinishActions {
   [[noreturn]] void LeaveShortcutAndEnd();
   void StartProgram(const std::string& file, const std::string& parameters);
 
-  TfrmQVBDownloader& FForm;
+  void SaveSettings();
+
+  IFinishActionsView& FView;
+  TInstallRun& FRun;
 };

@@ -4,9 +4,8 @@
 #include <map>
 #include <stdexcept>
 
-#include "Installer/Downloader/Notice.h"
+#include "Installer/Downloader/NoticeOwner.h"
 #include "Installer/Downloader/NoticeLanguage.h"
-#include "Installer/Downloader/frmQVBDownloader.h"
 #include "public/rdcontrol/PropertyTable.h"
 #include "public/rdcontrol/RdImageButton.h"
 #include "public/rdcontrol/RdImageNote.h"
@@ -80,41 +79,44 @@ void TForm_Notice::ResolveEvent(TPersistent& target, const std::string& event, c
 
 void TForm_Notice::FormCreate(TComponent*) {
   TranslateNoticeDialog(this);
-  NoticeResult() = false;
 }
 
 void TForm_Notice::FormShow(TComponent*) {
-  TfrmQVBDownloader* main = NoticeMainWindow();
-  if (!main) return;
-  if (auto* close = dynamic_cast<TControl*>(main->FindComponent("btnClose"))) FBtn_Close->SetHint(close->Hint());
+  INoticeOwner* owner = NoticeMainWindow();
+  if (!owner) return;
+  if (auto* close = dynamic_cast<TControl*>(owner->OwnerForm().FindComponent("btnClose")))
+    FBtn_Close->SetHint(close->Hint());
 }
 
 void TForm_Notice::FormActivate(TComponent*) {
   // Centred over the main window while the user can see it; otherwise (the notices of start-up,
   // or a minimised window) the dialog stays at its stored place, the top-left corner.
-  TfrmQVBDownloader* main = NoticeMainWindow();
-  if (!main || !main->Visible() || !main->NativeWindow() || main->NativeWindow()->Minimized()) return;
+  INoticeOwner* owner = NoticeMainWindow();
+  if (!owner) return;
+  TCustomForm* main = &owner->OwnerForm();
+  if (!main->Visible() || !main->NativeWindow() || main->NativeWindow()->Minimized()) return;
   SetBounds(main->Left() + (main->Width() - Width()) / 2, main->Top() + (main->Height() - Height()) / 2, Width(),
             Height());
 }
 
+void TForm_Notice::Answer(int result) {
+  SetModalResult(result);  // closes the dialog when it runs modally
+  if (Visible()) Close();
+}
+
 void TForm_Notice::ButtonOKClick(TComponent*) {
-  NoticeResult() = false;
-  Close();
+  Answer(mrOk);
 }
 
 void TForm_Notice::ButtonYesClick(TComponent*) {
-  NoticeResult() = true;
-  Close();
+  Answer(mrYes);
 }
 
 void TForm_Notice::ButtonNOClick(TComponent*) {
-  NoticeResult() = false;
-  Close();
+  Answer(mrNo);
 }
 
 void TForm_Notice::Btn_CloseClick(TComponent*) {
-  NoticeResult() = false;
   Close();
 }
 

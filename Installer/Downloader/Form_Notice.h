@@ -27,7 +27,8 @@ void StartFormSystemMove(TCustomForm& form);
 // The installer's message box (instance name "Form_Notice"): a status icon, the message and
 // either an OK button or a Yes/No pair, read from the built-in description "TForm_Notice".
 // Construction reads the description and runs the creation handler (FormCreate). ShowNotice
-// (Notice.h) fills and shows it; the handlers below carry the answer into NoticeResult().
+// (Notice.h) fills and shows it; the buttons end its modal run with their answer (Yes mrYes,
+// No mrNo, OK mrOk; the close button and a close request mrCancel).
 // The button captions and the close button's hint come from the main window registered with
 // SetNoticeMainWindow; without one the designed English texts stay.
 class TForm_Notice : public TRdForm {
@@ -59,6 +60,9 @@ class TForm_Notice : public TRdForm {
   void ResolveEvent(TPersistent& target, const std::string& event, const std::string& handler) override;
 
  private:
+  // Ends the dialog with result as its answer.
+  void Answer(int result);
+
   TRdImageNote* FImageNoteStatus{nullptr};
   TRdLabel* FlblStatusDes{nullptr};
   TRdImageButton* FButtonOK{nullptr};

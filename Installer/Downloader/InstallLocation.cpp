@@ -11,17 +11,16 @@
 #include <thread>
 #include <vector>
 
+#include "Installer/Downloader/InstallRun.h"
 #include "Installer/Downloader/Notice.h"
-#include "Installer/Downloader/UserConfig.h"
-#include "Installer/Downloader/frmQVBDownloader.h"
 #include "platform/EventLoop.h"
 #include "platform/Paths.h"
 #include "platform/Platform.h"
 #include "platform/Processes.h"
 #include "platform/TextCodec.h"
 #include "public/rdcontrol/CustomForm.h"
-#include "public/rdcontrol/Label.h"
 #include "public/rdcontrol/RdEdit.h"
+#include "public/rdcontrol/Control.h"
 #include "public/rdcontrol/RdImageButton.h"
 #include "support/AppFrame.h"
 #include "support/InstallerLog.h"
@@ -83,7 +82,7 @@ std::vector<std::string> MissingFolders(const std::string& path) {
 
 }  // namespace
 
-TInstallLocation::TInstallLocation(TfrmQVBDownloader& form) : FForm(form) {}
+TInstallLocation::TInstallLocation(IInstallLocationView& view, TInstallRun& run) : FView(view), FRun(run) {}
 
 // ---- character sets and path pieces ----------------------------------------------------------
 
@@ -211,7 +210,7 @@ std::string TInstallLocation::GetDownloadPath() {
       DebugOut("GetDownloadPath: 5");
     }
   } catch (const std::exception&) {
-    return FForm.ExecutableFolder();
+    return FView.ExecutableFolder();
   }
   if (full) DiskIsFull();
   return folder;
@@ -240,7 +239,7 @@ std::string TInstallLocation::GetQMRSetupPath() {
   bool full = false;
   try {
     DebugOut("GetQMRSetupPath: 1");
-    folder = GetDefaultInstallPath(FForm.FInstalled);
+    folder = GetDefaultInstallPath(FRun.FInstalled);
     DebugOut("GetQMRSetupPath: 2");
     if (DriveLacksSpace(platform.Drives().DriveOf(folder), kInstallSpace)) {
       DebugOut("GetQMRSetupPath: 2_1");
@@ -254,21 +253,21 @@ std::string TInstallLocation::GetQMRSetupPath() {
     else
       DebugOut("GetQMRSetupPath: 4");
   } catch (const std::exception&) {
-    return FForm.ExecutableFolder() + kProductFolder + Sep();
+    return FView.ExecutableFolder() + kProductFolder + Sep();
   }
   if (full) DiskIsFull();
   return folder;
 }
 
 void TInstallLocation::DiskIsFull() {
-  Notice(FForm.GetLangMsg("M_DiskIsFull", kDiskIsFullText));
-  FForm.EndProcess();
+  Notice(FView.GetLangMsg("M_DiskIsFull", kDiskIsFullText));
+  FView.EndProcess();
 }
 
 // ---- the install buttons ---------------------------------------------------------------------
 
 bool TInstallLocation::CheckPathChars() {
-  TRdEdit& edit = FForm.Ctl<TRdEdit>("edtPath");
+  TRdEdit& edit = FView.PathField();
   const std::string text = NormalisePieces(edit.Text());
   SetPathText(text);
   return !HasInvalidChars(text);
@@ -315,9 +314,9 @@ TInstallLocation::TNoticeText TInstallLocation::RefusalNotice(int failedStep) {
 }
 
 void TInstallLocation::InstallNow() {
-  TRdEdit& edit = FForm.Ctl<TRdEdit>("edtPath");
+  TRdEdit& edit = FView.PathField();
   const std::string text = edit.Text();
-  FForm.FInstallPath = text;
+  FRun.FInstallPath = text;
   const std::string trimmed = Trim(text);
   // Only a folder the program put into the field can hold an invalid character (the filter
   // keeps them from typed text): it is refused as the Options page's check refuses it.
@@ -328,7 +327,7 @@ void TInstallLocation::InstallNow() {
   }
   if (IsLocalFixedDrive(trimmed)) {
     const std::string folder = IncludeTrailingPathDelimiter(AppendProductFolder(trimmed));
-    FForm.FInstallPath = folder;
+    FRun.FInstallPath = folder;
     SetPathText(folder);
     BeginInstall();
     return;
@@ -338,18 +337,18 @@ void TInstallLocation::InstallNow() {
 }
 
 void TInstallLocation::InstallWithOptions() {
-  TRdEdit& edit = FForm.Ctl<TRdEdit>("edtPath");
+  TRdEdit& edit = FView.PathField();
   const TInstallFolderCheck check = CheckInstallFolder(edit.Text(), true);
   SetPathText(check.FieldText);
   if (check.FailedStep == 0 || check.FailedStep >= 5) {
-    FForm.FInstallPath = check.Folder;
+    FRun.FInstallPath = check.Folder;
     SetPathText(check.Folder);
   }
   if (!check.LogLine.empty()) WriteInstallerLog(check.LogLine, kLogFile);
   switch (check.FailedStep) {
     case 0:
-      FForm.FInstallPath = check.InstallPath;
-      FForm.UserConfig().SaveUserConfig();
+      FRun.FInstallPath = check.InstallPath;
+      if (OnSaveSettings) OnSaveSettings();
       BeginInstall();
       return;
     case 1:
@@ -363,10 +362,10 @@ void TInstallLocation::InstallWithOptions() {
       return;
     default: {  // 7: the drive lacks the space
       const TNoticeText notice = RefusalNotice(check.FailedStep);
-      Notice(FForm.GetLangMsg(notice.Key, notice.Default));
+      Notice(FView.GetLangMsg(notice.Key, notice.Default));
       SetPathText(GetQMRSetupPath());
       edit.SetFocus();
-      FForm.Ctl<TRdImageButton>("btnOptionInstall").SetEnabled(true);
+      FView.OptionsInstallButton().SetEnabled(true);
       return;
     }
   }
@@ -380,13 +379,13 @@ void TInstallLocation::Reset(bool removeDefault) {
 }
 
 void TInstallLocation::ShowInvalidPath(const std::string& text) {
-  FForm.BringToFront();
+  FView.BringToFront();
   const TNoticeText notice = RefusalNotice(1);
-  Notice(FForm.GetLangMsg(notice.Key, notice.Default));
+  Notice(FView.GetLangMsg(notice.Key, notice.Default));
   SetPathText(text);
-  FForm.SetActivePage(TfrmQVBDownloader::TPage::Options);
-  FForm.Ctl<TRdImageButton>("btnOptionInstall").SetEnabled(true);
-  FForm.Ctl<TRdImageButton>("lbl_AgreenInstall").SetEnabled(true);
+  FView.SetActivePage(TInstallPage::Options);
+  FView.OptionsInstallButton().SetEnabled(true);
+  FView.InstallNowButton().SetEnabled(true);
 }
 
 void TInstallLocation::Notice(const std::string& text) {
@@ -397,21 +396,16 @@ void TInstallLocation::Notice(const std::string& text) {
 }
 
 void TInstallLocation::BeginInstall() {
-  if (OnBeginInstall)
-    OnBeginInstall();
-  else
-    FForm.BeginInstall();
+  if (OnBeginInstall) OnBeginInstall();
 }
 
 // ---- the path field and Browse ---------------------------------------------------------------
 
 void TInstallLocation::btnBrosweClick() {
-  TRdEdit& edit = FForm.Ctl<TRdEdit>("edtPath");
-  auto defocus = [&] {
-    if (FForm.ActiveControl() == &edit) FForm.SetActiveControl(nullptr);
-  };
+  TRdEdit& edit = FView.PathField();
+  auto defocus = [&] { FView.TakeFocusFromPath(); };
   defocus();
-  const std::string title = FForm.Ctl<TLabel>("lblCaption").Caption();
+  const std::string title = FView.WindowTitle();
   const std::string chosen = OnBrowseForFolder ? OnBrowseForFolder(title) : BrowseForFolder(title);
   bool picked = false;
   if (Utf16Length(chosen) >= 2) {
@@ -426,7 +420,7 @@ void TInstallLocation::btnBrosweClick() {
     return;
   }
   if (picked) SetPathText(IncludeTrailingPathDelimiter(AppendProductFolder(trimmed)));
-  FForm.FInstallPath = edit.Text();
+  FRun.FInstallPath = edit.Text();
 }
 
 bool TInstallLocation::edtPathKeyPress(const std::string& typed) {
@@ -434,7 +428,7 @@ bool TInstallLocation::edtPathKeyPress(const std::string& typed) {
 }
 
 void TInstallLocation::edtPathChange() {
-  TRdEdit& edit = FForm.Ctl<TRdEdit>("edtPath");
+  TRdEdit& edit = FView.PathField();
   const std::string text = edit.Text();
   if (FSettingPath) {
     FPathText = text;
@@ -445,7 +439,7 @@ void TInstallLocation::edtPathChange() {
 }
 
 void TInstallLocation::SetPathText(const std::string& text) {
-  TRdEdit& edit = FForm.Ctl<TRdEdit>("edtPath");
+  TRdEdit& edit = FView.PathField();
   FSettingPath = true;
   edit.SetText(text);
   FSettingPath = false;

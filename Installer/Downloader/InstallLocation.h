@@ -3,7 +3,11 @@
 #include <functional>
 #include <string>
 
-class TfrmQVBDownloader;
+#include "Installer/Downloader/StageView.h"
+
+class TControl;
+class TRdEdit;
+class TInstallRun;
 
 // The outcome of the install button's checks on one folder text (CheckInstallFolder).
 struct TInstallFolderCheck {
@@ -32,6 +36,20 @@ struct TInstallFolderCheck {
 // refused by the install buttons' character check with the invalid-folder notice.
 // A folder's form (step 3): on Windows "X:" or a text whose third character is '\'; on Linux an
 // absolute path.
+// What TInstallLocation drives in the window: the path field, the two install buttons and the
+// title its folder picker shows.
+class IInstallLocationView : public IStageView {
+ public:
+  virtual TRdEdit& PathField() = 0;
+  // Takes the focus from the path field when it has it.
+  virtual void TakeFocusFromPath() = 0;
+  virtual TControl& InstallNowButton() = 0;      // lbl_AgreenInstall
+  virtual TControl& OptionsInstallButton() = 0;  // btnOptionInstall
+  virtual std::string WindowTitle() const = 0;
+  // The installer's own folder, with a trailing separator.
+  virtual std::string ExecutableFolder() const = 0;
+};
+
 class TInstallLocation {
  public:
   static constexpr int64_t kDownloadSpace = 120LL * 1024 * 1024;
@@ -41,7 +59,7 @@ class TInstallLocation {
       "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quenvo VPN Browser_is1";
   static constexpr const char* kLogFile = "QMRInstaller_Downloader.log";
 
-  explicit TInstallLocation(TfrmQVBDownloader& form);
+  TInstallLocation(IInstallLocationView& view, TInstallRun& run);
 
   // True when the drive is not a local fixed drive or has fewer free bytes than needed.
   bool CheckDiskSpace(const std::string& drive, int64_t needed);
@@ -90,20 +108,24 @@ class TInstallLocation {
   };
   static TNoticeText RefusalNotice(int failedStep);
 
+  // ---- events ----
+  // An accepted folder starts the download.
+  std::function<void()> OnBeginInstall;
+  // The Options page's accepted folder is kept in the settings file before the download.
+  std::function<void()> OnSaveSettings;
   // ---- stand-ins tests replace ----
   // Shows a notice with icon 0 and OK (default: ShowNotice).
   std::function<void(const std::string& text)> OnNotice;
   // The platform's folder picker: the chosen folder, empty when cancelled (default: BrowseForFolder).
   std::function<std::string(const std::string& title)> OnBrowseForFolder;
-  // Starts the download (default: the window's BeginInstall).
-  std::function<void()> OnBeginInstall;
 
  private:
   void Notice(const std::string& text);
   void BeginInstall();
   void Reset(bool removeDefault);
   [[noreturn]] void DiskIsFull();
-  TfrmQVBDownloader& FForm;
+  IInstallLocationView& FView;
+  TInstallRun& FRun;
   std::string FPathText;     // the path field's text as the filter last left it
   bool FSettingPath{false};  // SetPathText is running
 };

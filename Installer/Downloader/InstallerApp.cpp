@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "Installer/Downloader/FinishActions.h"
+#include "Installer/Downloader/InstallController.h"
 #include "Installer/Downloader/Notice.h"
-#include "Installer/Downloader/frmQVBDownloader.h"
 #include "platform/CrashReport.h"
 #include "platform/EventLoop.h"
 #include "platform/Platform.h"
@@ -80,22 +80,21 @@ int RunInstaller(const TInstallerHooks& hooks) {
   DebugOut(std::string("Application title: ") + kApplicationTitle);
 
   TEventLoop& loop = TEventLoop::Main();
-  auto window = std::make_unique<TfrmQVBDownloader>();
-  window->OnWindowClosed = [&loop] { loop.Quit(0); };
+  auto run = std::make_unique<TInstallController>();
+  run->OnWindowClosed = [&loop] { loop.Quit(0); };
   // The start-up announcement to the product API; window creation waits for it (bounded by its
   // time-out) and ignores its outcome, which only sets the start link's redirect base.
-  window->OnBaseInfoRequest = [] { TProductApi(TFinishActions::GetBrowserDataFolder()).PostBaseInfo("", 0); };
-  SetNoticeMainWindow(window.get());
-  window->Create();
+  run->OnBaseInfoRequest = [] { TProductApi(TFinishActions::GetBrowserDataFolder()).PostBaseInfo("", 0); };
+  SetNoticeMainWindow(&run->NoticeOwner());
+  run->Create();
   CreateNoticeForm();
   CreateSysNoticeForm();
 
-  window->Show();
-  if (TNativeWindow* native = window->NativeWindow()) native->SetTitle(kApplicationTitle);
-  if (hooks.OnMainWindowShown) hooks.OnMainWindowShown(*window);
+  run->ShowWindow(kApplicationTitle);
+  if (hooks.OnMainWindowShown) hooks.OnMainWindowShown(*run);
   const int code = loop.Exec();
   FreeNoticeForms();
   SetNoticeMainWindow(nullptr);
-  window.reset();
+  run.reset();
   return code;
 }

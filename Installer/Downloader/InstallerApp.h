@@ -4,7 +4,7 @@
 
 #include "platform/SystemInfo.h"
 
-class TfrmQVBDownloader;
+class TInstallController;
 class TWindowSystem;
 
 // The installer process from its start to the end of its message loop: the single-instance
@@ -13,7 +13,7 @@ class TWindowSystem;
 // call of this; the demo runs the same sequence and drives the window through the hook.
 struct TInstallerHooks {
   // Called once the main window exists and is shown, before the message loop runs.
-  std::function<void(TfrmQVBDownloader& window)> OnMainWindowShown;
+  std::function<void(TInstallController& run)> OnMainWindowShown;
 };
 
 // Returns the exit code of an orderly shutdown; every other end of the run exits the process

@@ -6,7 +6,6 @@
 
 #include "Installer/Downloader/FormSysNotice.h"
 #include "Installer/Downloader/Form_Notice.h"
-#include "Installer/Downloader/frmQVBDownloader.h"
 #include "platform/Platform.h"
 #include "public/rdcontrol/RdImageButton.h"
 #include "public/rdcontrol/RdImageNote.h"
@@ -32,10 +31,6 @@ TFormSysNotice*& ShowingSysNotice() {
   static TFormSysNotice* showing = nullptr;
   return showing;
 }
-TfrmQVBDownloader*& MainWindow() {
-  static TfrmQVBDownloader* window = nullptr;
-  return window;
-}
 
 // Marks a window as the one being shown for the lifetime of a call and restores the previous
 // one afterwards, also when the call ends by an exception.
@@ -53,24 +48,6 @@ class TShowingScope {
 };
 
 }  // namespace
-
-bool& NoticeResult() {
-  static bool result = false;
-  return result;
-}
-
-void SetNoticeMainWindow(TfrmQVBDownloader* window) {
-  MainWindow() = window;
-}
-
-TfrmQVBDownloader* NoticeMainWindow() {
-  return MainWindow();
-}
-
-std::string NoticeLangMsg(const std::string& key, const std::string& def) {
-  TfrmQVBDownloader* main = MainWindow();
-  return main ? main->GetLangMsg(key, def) : def;
-}
 
 TForm_Notice& CreateNoticeForm() {
   std::unique_ptr<TForm_Notice>& waiting = WaitingNotice();
@@ -97,7 +74,7 @@ void FreeNoticeForms() {
   WaitingSysNotice().reset();
 }
 
-void ShowNotice(int icon, const std::string& text, int buttons) {
+bool ShowNotice(int icon, const std::string& text, int buttons) {
   // The call owns its dialog: the waiting one, else a new one. It is freed when the call ends,
   // however it ends, and a notice asked while this one is open finds none waiting and makes
   // its own.
@@ -105,7 +82,7 @@ void ShowNotice(int icon, const std::string& text, int buttons) {
   try {
     if (!dialog) dialog = std::make_unique<TForm_Notice>();
     TShowingScope<TForm_Notice> showing(ShowingNotice(), dialog.get());
-    if (buttons != 0 && buttons != 1) return;
+    if (buttons != 0 && buttons != 1) return false;
     const bool question = buttons == 1;
     dialog->ButtonOK().SetVisible(!question);
     dialog->ButtonYes().SetVisible(question);
@@ -118,12 +95,12 @@ void ShowNotice(int icon, const std::string& text, int buttons) {
     } else {
       dialog->ButtonOK().SetCaption(NoticeLangMsg("M_NoticeOK", "OK"));
     }
-    // The answer is this dialog's: only its Yes makes it true.
-    NoticeResult() = false;
-    dialog->ShowModal();
+    // The answer is this dialog's own: only its Yes is a yes.
+    return dialog->ShowModal() == mrYes;
   } catch (const std::exception& e) {
     DebugOut(std::string("ShowNotice: ") + e.what());
   }
+  return false;
 }
 
 void ShowSysNotice(const std::string& title, const std::string& text) {

@@ -9,9 +9,8 @@
 
 #include "Installer/Downloader/DownloadFlow.h"
 #include "Installer/Downloader/Downloader.h"
-#include "Installer/Downloader/FinishActions.h"
+#include "Installer/Downloader/InstallRun.h"
 #include "Installer/Downloader/UserConfig.h"
-#include "Installer/Downloader/frmQVBDownloader.h"
 #include "platform/EventLoop.h"
 #include "platform/Platform.h"
 #include "public/rdcontrol/CCTrayIcon.h"
@@ -38,16 +37,16 @@ double ClampPercent(double percent) {
 // ---------------------------------------------------------------------------------------------
 
 TRdProgressBar& TSetupRunner::Bar() const {
-  return FForm.Ctl<TRdProgressBar>("imgProgress_DP");
+  return FView.ProgressBar();
 }
 
 std::string TSetupRunner::ProgressCaption(int percent) const {
-  return FForm.GetLangMsg("M_DownloadpgInstall", "Installing") + ": " + std::to_string(percent) + "%";
+  return FView.GetLangMsg("M_DownloadpgInstall", "Installing") + ": " + std::to_string(percent) + "%";
 }
 
 void TSetupRunner::ShowProgress(int position, int percent) {
   Bar().SetPosition(position);
-  FForm.Ctl<TControl>("lblDownloadpgInstalling").SetCaption(ProgressCaption(percent));
+  FView.InstallingLabel().SetCaption(ProgressCaption(percent));
   SetTaskbarProgress(position, kBarMax);
 }
 
@@ -57,8 +56,8 @@ void TSetupRunner::ShowBarPosition(int position) {
 }
 
 void TSetupRunner::OnDownloadProgress(int64_t, double, double percent, int64_t) {
-  if (!FForm.FPackageDownloader) return;  // the descriptor phase shows nothing
-  FForm.Ctl<TControl>("Label_Initializing_DP").Hide();
+  if (!FRun.FPackageDownloader) return;  // the descriptor phase shows nothing
+  FView.InitializingLabel().Hide();
   percent = ClampPercent(percent);
   int position = int(std::trunc(percent * 67));
   if (position < kMinDownloadPosition) position = kMinDownloadPosition;
@@ -79,9 +78,9 @@ bool TSetupRunner::MayInstall(bool success, int code, bool md5Known, int64_t fil
 }
 
 void TSetupRunner::OnDownloadFinished(bool success, int code, const std::string&) {
-  TDownloader* package = FForm.FPackageDownloader.get();
+  TDownloader* package = FRun.FPackageDownloader.get();
   // The file is always the setup file of the download folder; a size that cannot be read is 0.
-  const std::string file = FForm.FDownloadPath + TDownloadFlow::SETUP_FILE_NAME;
+  const std::string file = FRun.FDownloadPath + TDownloadFlow::SETUP_FILE_NAME;
   int64_t size = TPlatform::Current().Files().FileSize(file);
   if (size < 0) size = 0;
   const bool install = MayInstall(success, code, package && !package->FMD5.empty(), size,
@@ -93,8 +92,12 @@ void TSetupRunner::OnDownloadFinished(bool success, int code, const std::string&
     RunSetup();
     return;
   }
-  FForm.BringToFront();
-  FForm.FinishActions().ShowFailurePage();
+  FView.BringToFront();
+  RunEnded(false);
+}
+
+void TSetupRunner::RunEnded(bool installed) {
+  if (OnRunEnded) OnRunEnded(installed);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -102,26 +105,26 @@ void TSetupRunner::OnDownloadFinished(bool success, int code, const std::string&
 // ---------------------------------------------------------------------------------------------
 
 std::string TSetupRunner::SetupCommandLine() const {
-  std::string line = "/sp- /verysilent /suppressmsgboxes /NORESTART /DIR=\"" + FForm.FInstallPath + "\"";
-  if (FForm.Ctl<TCheckBox>("cbxBookmark").Checked()) line += " /BookMark";
+  std::string line = "/sp- /verysilent /suppressmsgboxes /NORESTART /DIR=\"" + FRun.FInstallPath + "\"";
+  if (FView.BookmarkBox().Checked()) line += " /BookMark";
   // An unchecked box sends an empty task list: omitting the switch would let the setup use
   // its own default tasks.
-  line += FForm.Ctl<TRdImageButton>("cbxCreateIcon").Checked() ? " /TASKS=\"desktopicon\"" : " /TASKS=\"\"";
-  if (FForm.Ctl<TRdImageButton>("cbxTaskbar").Checked()) line += " /CreateTaskbar";
+  line += FView.CreateIconBox().Checked() ? " /TASKS=\"desktopicon\"" : " /TASKS=\"\"";
+  if (FView.TaskbarBox().Checked()) line += " /CreateTaskbar";
   return line;
 }
 
 void TSetupRunner::DisableCancel() {
-  FForm.Ctl<TControl>("btnClose").SetEnabled(false);
-  FForm.Ctl<TControl>("lbl_DownloadpgCancel").SetEnabled(false);
+  FView.CloseButton().SetEnabled(false);
+  FView.CancelLink().SetEnabled(false);
 }
 
 void TSetupRunner::RunSetup() {
-  FForm.ProcessMessages();
+  FView.ProcessMessages();
   TRdProgressBar& bar = Bar();
   AnimateProgressTo(bar, kDownloadEnd);
 
-  TRdTimer& timer = FForm.Ctl<TRdTimer>("Timer_InstallProgress");
+  TRdTimer& timer = FView.InstallProgressTimer();
   if (!timer.OnTimer()) timer.SetOnTimer([this](TComponent*) { Timer_InstallProgressTimer(); });
   timer.SetEnabled(true);
 
@@ -129,30 +132,26 @@ void TSetupRunner::RunSetup() {
 
   // From here on the run cannot be cancelled: the downloader is silenced and the cancel
   // controls are disabled.
-  if (FForm.FPackageDownloader) {
-    FForm.FPackageDownloader->FOnProgress = nullptr;
-    FForm.FPackageDownloader->FOnFinished = nullptr;
+  if (FRun.FPackageDownloader) {
+    FRun.FPackageDownloader->FOnProgress = nullptr;
+    FRun.FPackageDownloader->FOnFinished = nullptr;
   }
   DisableCancel();
-  FForm.Ctl<TCCTrayIcon>("Tray").SetHint("");
-  FForm.Ctl<TControl>("Label_DownloadTotalSize_DP").Hide();
-  FForm.Ctl<TControl>("Label_DownloadSize_DP").Hide();
+  FView.Tray().SetHint("");
+  FView.DownloadTotalSizeLabel().Hide();
+  FView.DownloadSizeLabel().Hide();
 
-  SynWaitForProcessEndShellExecute(FForm.FDownloadPath + TDownloadFlow::SETUP_FILE_NAME, parameters);
+  SynWaitForProcessEndShellExecute(FRun.FDownloadPath + TDownloadFlow::SETUP_FILE_NAME, parameters);
 
   timer.SetEnabled(false);
   AnimateProgressToMax(bar);
   ShowProgress(kBarMax, 100);
-  FForm.ProcessMessages();
+  FView.ProcessMessages();
   SetTaskbarProgress(kBarMax, kBarMax);
 
   // A marker that cannot be read counts as not finished (TUserConfig), so the failure page
   // follows instead of the window staying on the Download page.
-  if (TUserConfig::IsInstallFinished()) {
-    FForm.FinishActions().ShowSuccessPage();
-  } else {
-    FForm.FinishActions().ShowFailurePage();
-  }
+  RunEnded(TUserConfig::IsInstallFinished());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -173,7 +172,7 @@ int TSetupRunner::InstallProgressInterval(int position) {
 }
 
 void TSetupRunner::Timer_InstallProgressTimer() {
-  TRdTimer& timer = FForm.Ctl<TRdTimer>("Timer_InstallProgress");
+  TRdTimer& timer = FView.InstallProgressTimer();
   const int position = Bar().Position();
   const int interval = InstallProgressInterval(position);
   if (timer.Interval() != interval) timer.SetInterval(interval);
@@ -189,7 +188,7 @@ void TSetupRunner::AnimateProgressTo(TRdProgressBar& bar, int target) {
   TEventLoop& loop = TEventLoop::Main();
   for (int i = 0; i < steps; ++i) {
     ShowBarPosition(bar.Position() + step);
-    FForm.ProcessMessages();
+    FView.ProcessMessages();
     loop.PumpFor(3);
   }
 }
@@ -223,7 +222,7 @@ void TSetupRunner::SynWaitForProcessEndShellExecute(const std::string& file, con
     process.reset();  // a failed start ends the wait at once
   }
   TEventLoop& loop = TEventLoop::Main();
-  while (!FForm.FCancelled) {
+  while (!FRun.FCancelled) {
     if (!IsProcessRunning(process.get())) {
       DebugOut("IsProcessRunning End...");
       return;

@@ -1,10 +1,31 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
-class TfrmQVBDownloader;
+#include "Installer/Downloader/StageView.h"
+
+class TCCTrayIcon;
+class TControl;
+class TInstallRun;
 class TRdProgressBar;
+class TRdTimer;
 class TProcess;
+
+// What TSetupRunner drives in the window: the Download page's bar, labels, timer and cancel
+// controls, the tray icon and the option boxes the setup's parameters come from.
+class ISetupRunnerView : public IStageView, public IInstallOptionsView {
+ public:
+  virtual TRdProgressBar& ProgressBar() = 0;        // imgProgress_DP
+  virtual TControl& InstallingLabel() = 0;          // lblDownloadpgInstalling
+  virtual TControl& InitializingLabel() = 0;        // Label_Initializing_DP
+  virtual TControl& DownloadSizeLabel() = 0;        // Label_DownloadSize_DP
+  virtual TControl& DownloadTotalSizeLabel() = 0;   // Label_DownloadTotalSize_DP
+  virtual TRdTimer& InstallProgressTimer() = 0;     // Timer_InstallProgress
+  virtual TControl& CloseButton() = 0;              // btnClose
+  virtual TControl& CancelLink() = 0;               // lbl_DownloadpgCancel
+  virtual TCCTrayIcon& Tray() = 0;
+};
 
 // The Download page's progress bar over download and install, the decision whether a finished
 // download may be installed, the silent setup run and the wait for it.
@@ -19,7 +40,11 @@ class TSetupRunner {
   static constexpr int kMinDownloadPosition = 50;
   static constexpr int kTimerStep = 19;
 
-  explicit TSetupRunner(TfrmQVBDownloader& form) : FForm(form) {}
+  TSetupRunner(ISetupRunnerView& view, TInstallRun& run) : FView(view), FRun(run) {}
+
+  // The run has reached its end: installed (the setup left its finished marker) or not (a
+  // download that may not be installed, a setup that did not finish).
+  std::function<void(bool installed)> OnRunEnded;
 
   void OnDownloadProgress(int64_t elapsedMs, double speed, double percent, int64_t received);
   void OnDownloadFinished(bool success, int code, const std::string& fileName);
@@ -64,5 +89,8 @@ class TSetupRunner {
   void ShowProgress(int position, int percent);
   void ShowBarPosition(int position);
 
-  TfrmQVBDownloader& FForm;
+  void RunEnded(bool installed);
+
+  ISetupRunnerView& FView;
+  TInstallRun& FRun;
 };

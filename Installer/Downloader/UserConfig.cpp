@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "Installer/Downloader/InstallLocation.h"
-#include "Installer/Downloader/frmQVBDownloader.h"
+#include "Installer/Downloader/InstallRun.h"
 #include "platform/Paths.h"
 #include "platform/Platform.h"
 #include "platform/TextCodec.h"
@@ -18,18 +18,16 @@ namespace {
 const char* const kInstallMarkerKey = "Software\\Quenvo VPN Browser";
 const char* const kStatusKey = "SOFTWARE\\Quenvo VPN Browser";
 
-// The hidden proxy fields with their settings keys and start values.
+// The hidden proxy fields' settings keys and start values.
 struct TProxyField {
-  const char* Control;
   const char* Key;
   const char* Default;
 };
-constexpr TProxyField kProxyFields[] = {
-    {"edtHost", "Host", ""}, {"edtPort", "Port", "80"}, {"edtUserName", "User", ""}, {"edtPwd", "Pass", ""}};
+constexpr TProxyField kProxyFields[] = {{"Host", ""}, {"Port", "80"}, {"User", ""}, {"Pass", ""}};
 
 }  // namespace
 
-std::string TUserConfig::FileName() const { return FForm.FDownloadPath + kFileName; }
+std::string TUserConfig::FileName() const { return FRun.FDownloadPath + kFileName; }
 
 void TUserConfig::LoadUserConfig() {
   TPlatform& platform = TPlatform::Current();
@@ -39,18 +37,18 @@ void TUserConfig::LoadUserConfig() {
     DebugOut("LoadUserConfig: 2");
     const std::string file = FileName();
     if (!platform.Files().FileExists(file)) {
-      FForm.Ctl<TRdImageButton>("cbxCreateIcon").SetChecked(true);
+      FView.CreateIconBox().SetChecked(true);
       DebugOut("LoadUserConfig: 2_1");
-      FForm.Ctl<TCheckBox>("cbxBookmark").SetChecked(false);
+      FView.BookmarkBox().SetChecked(false);
       DebugOut("LoadUserConfig: 2_2");
-      FForm.Ctl<TRdImageButton>("cbxTaskbar").SetChecked(true);
+      FView.TaskbarBox().SetChecked(true);
       return;
     }
     DebugOut("LoadUserConfig: 3: " + file);
     ini.LoadFromFile(file);
     DebugOut("LoadUserConfig: 4");
 
-    TInstallLocation& location = FForm.Location();
+    TInstallLocation& location = FLocation;
     std::string path = ini.ReadString("Option", "InstallPath", "");
     DebugOut("LoadUserConfig: 1111 FInstallPath: " + path);
     if (Utf8ToUtf16(path).size() < 2) {
@@ -60,17 +58,17 @@ void TUserConfig::LoadUserConfig() {
       if (location.CheckDiskSpace(platform.Drives().DriveOf(path), TInstallLocation::kInstallSpace))
         path = location.GetQMRSetupPath();
     }
-    FForm.FInstallPath = path;
-    DebugOut("LoadUserConfig: 2222 FInstallPath: " + FForm.FInstallPath);
-    FForm.FInstallPath = IncludeTrailingPathDelimiter(FForm.FInstallPath);
-    location.SetPathText(FForm.FInstallPath);
+    FRun.FInstallPath = path;
+    DebugOut("LoadUserConfig: 2222 FInstallPath: " + FRun.FInstallPath);
+    FRun.FInstallPath = IncludeTrailingPathDelimiter(FRun.FInstallPath);
+    location.SetPathText(FRun.FInstallPath);
     // A leftover of an earlier run; only an empty folder is removed.
-    if (platform.Files().FolderExists(FForm.FInstallPath)) platform.Files().RemoveFolder(FForm.FInstallPath);
+    if (platform.Files().FolderExists(FRun.FInstallPath)) platform.Files().RemoveFolder(FRun.FInstallPath);
 
     DebugOut("LoadUserConfig: 5");
-    FForm.Ctl<TCheckBox>("cbxBookmark").SetChecked(ini.ReadBool("Option", "AddBookmark", false));
+    FView.BookmarkBox().SetChecked(ini.ReadBool("Option", "AddBookmark", false));
     for (const TProxyField& field : kProxyFields)
-      FForm.Ctl<TEdit>(field.Control).SetText(ini.ReadString("Proxy", field.Key, field.Default));
+      FView.ProxyField(field.Key).SetText(ini.ReadString("Proxy", field.Key, field.Default));
     DebugOut("LoadUserConfig: 5");
   } catch (const std::exception&) {
     // The fields keep what they had.
@@ -80,19 +78,19 @@ void TUserConfig::LoadUserConfig() {
 void TUserConfig::SaveUserConfig() {
   TFileSystem& files = TPlatform::Current().Files();
   try {
-    const std::string folder = FForm.FDownloadPath;
+    const std::string folder = FRun.FDownloadPath;
     if (!files.FolderExists(folder)) files.ForceFolders(folder);
     if (!files.FolderExists(folder)) return;
     TSafeIniFile ini(FileName());
     // NOTE: a file that exists but could not be read is left alone: writing the eight values
     // over it would lose every other entry it holds.
     if (ini.NoAutoSave()) return;
-    ini.WriteString("Option", "InstallPath", FForm.FInstallPath);
-    ini.WriteBool("Option", "CreateDesktopIcon", FForm.Ctl<TRdImageButton>("cbxCreateIcon").Checked());
-    ini.WriteBool("Option", "AddBookmark", FForm.Ctl<TCheckBox>("cbxBookmark").Checked());
-    ini.WriteBool("Option", "CreateTaskbar", FForm.Ctl<TRdImageButton>("cbxTaskbar").Checked());
+    ini.WriteString("Option", "InstallPath", FRun.FInstallPath);
+    ini.WriteBool("Option", "CreateDesktopIcon", FView.CreateIconBox().Checked());
+    ini.WriteBool("Option", "AddBookmark", FView.BookmarkBox().Checked());
+    ini.WriteBool("Option", "CreateTaskbar", FView.TaskbarBox().Checked());
     for (const TProxyField& field : kProxyFields)
-      ini.WriteString("Proxy", field.Key, Trim(FForm.Ctl<TEdit>(field.Control).Text()));
+      ini.WriteString("Proxy", field.Key, Trim(FView.ProxyField(field.Key).Text()));
     ini.UpdateFile();
   } catch (const std::exception&) {
     // A settings file that cannot be written is ignored.

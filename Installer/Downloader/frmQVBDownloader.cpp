@@ -1,20 +1,15 @@
-// TfrmQVBDownloader: the main window and run controller. Sections:
+// TfrmQVBDownloader: the main window. Sections:
 //   1. class and construction     2. start-up (FormCreate)     3. pages and primary actions
-//   4. close and cancel rules     5. view operations (layout, front, shortcut, links)
-//   6. window messages            7. event binding by handler name
+//   4. close and cancel           5. view operations (layout, front, shortcut, links)
+//   6. the stages' controls       7. window messages           8. event binding by handler name
 #include "Installer/Downloader/frmQVBDownloader.h"
 
 #include <cstdlib>
 #include <stdexcept>
 
-#include "Installer/Downloader/DownloadFlow.h"
-#include "Installer/Downloader/Downloader.h"
 #include "Installer/Downloader/Endpoints.h"
-#include "Installer/Downloader/FinishActions.h"
-#include "Installer/Downloader/InstallLocation.h"
 #include "Installer/Downloader/Notice.h"
-#include "Installer/Downloader/SetupRunner.h"
-#include "Installer/Downloader/UserConfig.h"
+#include "Installer/Downloader/RunCommands.h"
 #include "platform/EventLoop.h"
 #include "platform/Paths.h"
 #include "platform/Platform.h"
@@ -22,14 +17,19 @@
 #include "platform/TextCodec.h"
 #include "platform/WindowSystem.h"
 #include "public/rdcontrol/CCTrayIcon.h"
+#include "public/rdcontrol/CheckBox.h"
 #include "public/rdcontrol/Collection.h"
 #include "public/rdcontrol/ComboBox.h"
 #include "public/rdcontrol/Edit.h"
 #include "public/rdcontrol/Image.h"
+#include "public/rdcontrol/Label.h"
 #include "public/rdcontrol/PageNote.h"
 #include "public/rdcontrol/PageTab.h"
 #include "public/rdcontrol/PropertyTable.h"
+#include "public/rdcontrol/RdEdit.h"
 #include "public/rdcontrol/RdHtmLabelLink.h"
+#include "public/rdcontrol/RdImageButton.h"
+#include "public/rdcontrol/RdProgressBar.h"
 #include "public/rdcontrol/RdTimer.h"
 #include "public/rdcontrol/TextLayout.h"
 #include "support/AppFrame.h"
@@ -41,7 +41,6 @@ namespace {
 
 constexpr uint32_t kLinkHoverColor = 0xFFFFFF;
 constexpr uint32_t kLinkColor = 14863307;  // 0xE2CBCB
-constexpr int64_t kSystemDriveSpace = 500LL * 1024 * 1024;
 constexpr int kShowNormal = 1;
 
 const char* PageName(TfrmQVBDownloader::TPage page) {
@@ -92,20 +91,13 @@ const TClassInfo& TfrmQVBDownloader::StaticClass() {
   return info;
 }
 
-TfrmQVBDownloader::TfrmQVBDownloader(TComponent* owner)
-    : TRdForm(owner),
-      FLocation(std::make_unique<TInstallLocation>(*this)),
-      FUserConfig(std::make_unique<TUserConfig>(*this)),
-      FDownloadFlow(std::make_unique<TDownloadFlow>(*this)),
-      FSetupRunner(std::make_unique<TSetupRunner>(*this)),
-      FFinishActions(std::make_unique<TFinishActions>(*this)) {}
+TfrmQVBDownloader::TfrmQVBDownloader(TComponent* owner) : TRdForm(owner) {}
 
 TfrmQVBDownloader::~TfrmQVBDownloader() {
   *FAliveFlag = false;
   // NOTE: OnDestroy (FormDestroy) runs in the base destructor, after this class's members are
-  // gone; the downloaders are freed here instead, while the stages they call back still exist.
+  // gone; nothing of the window is reached from there.
   OnDestroy = nullptr;
-  FormDestroy();
 }
 
 void TfrmQVBDownloader::MissingControl(const std::string& name) {
@@ -122,18 +114,10 @@ void TfrmQVBDownloader::Create() {
 // ---------------------------------------------------------------------------------------------
 
 void TfrmQVBDownloader::FormCreate() {
-  CheckSystem();
-  SetActivePage(TPage::Main);
-  try {
-    LoadSslLibraries();
-    if (OnBaseInfoRequest) OnBaseInfoRequest();
-  } catch (...) {
-  }
+  if (FCommands) FCommands->StartRun();
+}
 
-  FInstalled = FCloseRequested = FRunBrowser = FCancelled = false;
-  FLastMD5.clear();
-  FCurrMD5.clear();
-  FDownloadUrl.clear();
+void TfrmQVBDownloader::ApplyStartUpLook() {
   const TPicture& background = Ctl<TImage>("SubBg").Picture();
   for (const char* name : {"img_back", "Image_Optionbg", "Image_FinishedBg", "Image_DownloadBg"})
     Ctl<TImage>(name).Picture().Assign(background);
@@ -143,34 +127,12 @@ void TfrmQVBDownloader::FormCreate() {
     Ctl<TCCTrayIcon>("Tray").SetHint(GetLangMsg("M_TrayTips", "Installing Quenvo VPN Browser..."));
   };
   FLang.StartUp(this, FindComponent("Cbx_Language"));
+}
 
-  DebugOut("FormCreate: 1");
-  FDownloadPath = Location().GetDownloadPath();
-  DebugOut("FormCreate: 2");
-  UserConfig().LoadUserConfig();
-
-  FInstallPath = Location().GetDefaultInstallPath(FInstalled);
-  Location().SetPathText(FInstallPath);
-  if (FInstalled) {
-    Ctl<TEdit>("edtPath").SetEnabled(false);
-    Ctl<TControl>("btnBroswe").SetEnabled(false);
-    Ctl<TControl>("lbl_Option").Hide();
-  }
-
-  DebugOut("FormCreate: 3");
-  FLastMD5 = TDownloadFlow::ReadLastDownloadMD5(FDownloadPath + "QVBSetup.exe" + ".dat");
-  WriteInstallerLog("FLastMD5: " + FLastMD5, TDownloadFlow::LOG_FILE_NAME);
-
-  const std::string systemDrive = TPlatform::Current().Drives().DriveOf(GetSystemFolder());
-  if (Location().CheckDiskSpace(systemDrive, kSystemDriveSpace)) {
-    ShowNotice(0,
-               GetLangMsg("M_DiskIsFull",
-                          "This partition doesn't have enough free space (500MB). Please choose another "
-                          "partition to continue the installation."),
-               0);
-    EndProcess();
-  }
-  DebugOut("FormCreate: 4");
+void TfrmQVBDownloader::LockInstallFolder() {
+  Ctl<TEdit>("edtPath").SetEnabled(false);
+  Ctl<TControl>("btnBroswe").SetEnabled(false);
+  Ctl<TControl>("lbl_Option").Hide();
 }
 
 void TfrmQVBDownloader::CheckSystem() {
@@ -210,19 +172,7 @@ void TfrmQVBDownloader::SetActivePage(TPage page) {
 }
 
 void TfrmQVBDownloader::lbl_AgreenInstallClick() {
-  switch (ActivePage()) {
-    case TPage::Main:
-      Location().InstallNow();
-      break;
-    case TPage::Options:
-      Ctl<TControl>("btnOptionInstall").SetEnabled(false);
-      Location().InstallWithOptions();
-      break;
-    case TPage::Finished:
-      FinishActions().FinishInstall();
-    default:
-      break;
-  }
+  if (FCommands) FCommands->InstallClick();
 }
 
 void TfrmQVBDownloader::ShowOptionsPage() {
@@ -237,20 +187,13 @@ void TfrmQVBDownloader::ShowMainPage() {
   Ctl<TControl>("SubBg").SendToBack();
 }
 
-void TfrmQVBDownloader::BeginInstall() {
-  CommitSettings();
-  DownloadFlow().StartDownload();
-}
-
-void TfrmQVBDownloader::CommitSettings() {
+void TfrmQVBDownloader::LeaveLanguageChoice() {
   Ctl<TControl>("Cbx_Language").Hide();
   ApplyLangLayout();
-  UserConfig().SaveUserConfig();
-  ProcessMessages();
 }
 
 void TfrmQVBDownloader::btnFinishedClick() {
-  FRunBrowser = true;
+  if (FCommands) FCommands->RequestBrowserRun();
   lbl_AgreenInstallClick();
 }
 
@@ -259,96 +202,29 @@ void TfrmQVBDownloader::btnMinClick() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// 4. Close and cancel rules
+// 4. Close and cancel
 // ---------------------------------------------------------------------------------------------
 
 void TfrmQVBDownloader::btnCloseClick() {
-  FCloseRequested = true;
-  switch (ActivePage()) {
-    case TPage::Download:
-      CancelDownload();
-      return;
-    case TPage::Finished:
-      lbl_AgreenInstallClick();
-      return;
-    default:
-      Close();
-  }
+  if (FCommands)
+    FCommands->CloseClick();
+  else
+    Close();
 }
 
 bool TfrmQVBDownloader::FormCloseQuery() {
-  if (ActivePage() == TPage::Finished) FinishActions().FinishInstall();
-  if (!FCloseRequested) return true;
-
-  BringToFront();
-  AskCancel(GetLangMsg("M_AreSure", "Are you sure that you want to cancel Quenvo VPN Browser installation?"));
-  if (NoticeResult()) {
-    if (ActivePage() == TPage::Download && FPackageDownloader) FPackageDownloader->Stop();
-    LeaveShortcutAndSettings();
-    FCancelled = true;
-    Hide();
-    EndProcess();
-  }
-  FCloseRequested = false;
-  return false;
+  return FCommands ? FCommands->CloseQuery() : true;
 }
 
 void TfrmQVBDownloader::FormClose() {
-  FCancelled = true;
-  if (OnWindowClosed) OnWindowClosed();
+  if (FCommands) FCommands->WindowClosed();
 }
 
 void TfrmQVBDownloader::CancelDownload() {
-  // Disabled once the download has succeeded: the setup is about to run.
-  if (!Ctl<TControl>("lbl_DownloadpgCancel").Enabled()) return;
-  const std::string question =
-      GetLangMsg("M_AreSure", "Are you sure to cancel the installation of Quenvo VPN Browser?");
-  bool confirmed = false;
-  // The download is paused while the modal question runs its own message loop, so that no
-  // progress or completion of the downloader is handled behind the open question.
-  if (FDescriptorDownloader) {
-    FDescriptorDownloader->Pause();
-    AskCancel(question);
-    confirmed = true;
-    if (!NoticeResult()) {
-      if (FDescriptorDownloader) FDescriptorDownloader->Resume();
-      confirmed = false;
-    }
-  }
-  if (FPackageDownloader) {
-    FPackageDownloader->Pause();
-    AskCancel(question);
-    if (NoticeResult())
-      confirmed = true;
-    else if (FPackageDownloader)
-      FPackageDownloader->Resume();
-  }
-  if (!confirmed) return;
-  LeaveShortcutAndSettings();
-  EndProcess();
+  if (FCommands) FCommands->CancelDownload();
 }
 
-void TfrmQVBDownloader::AskCancel(const std::string& text) {
-  NoticeResult() = false;
-  ShowNotice(1, text, 1);
-}
-
-void TfrmQVBDownloader::LeaveShortcutAndSettings() {
-  // Both are best effort: the cancel ends the process whatever happens here.
-  try {
-    UserConfig().SaveUserConfig();
-  } catch (...) {
-  }
-  try {
-    CreateShortcut(GetDesktopFolder() + kShortcutName, ExecutablePath());
-  } catch (...) {
-  }
-}
-
-void TfrmQVBDownloader::FormDestroy() {
-  FDescriptorDownloader.reset();
-  FPackageDownloader.reset();
-}
+void TfrmQVBDownloader::FormDestroy() {}
 
 // ---------------------------------------------------------------------------------------------
 // 5. View operations
@@ -517,19 +393,64 @@ void TfrmQVBDownloader::SetLinkColor(const std::string& control, uint32_t color)
 }
 
 // ---------------------------------------------------------------------------------------------
-// 6. Window messages
+// 6. The stages' controls
+// ---------------------------------------------------------------------------------------------
+
+TRdEdit& TfrmQVBDownloader::PathField() { return Ctl<TRdEdit>("edtPath"); }
+TControl& TfrmQVBDownloader::InstallNowButton() { return Ctl<TControl>("lbl_AgreenInstall"); }
+TControl& TfrmQVBDownloader::OptionsInstallButton() { return Ctl<TControl>("btnOptionInstall"); }
+std::string TfrmQVBDownloader::WindowTitle() const { return Ctl<TLabel>("lblCaption").Caption(); }
+TRdImageButton& TfrmQVBDownloader::CreateIconBox() { return Ctl<TRdImageButton>("cbxCreateIcon"); }
+TCheckBox& TfrmQVBDownloader::BookmarkBox() { return Ctl<TCheckBox>("cbxBookmark"); }
+TRdImageButton& TfrmQVBDownloader::TaskbarBox() { return Ctl<TRdImageButton>("cbxTaskbar"); }
+
+TEdit& TfrmQVBDownloader::ProxyField(const std::string& key) {
+  static const std::pair<const char*, const char*> fields[] = {
+      {"Host", "edtHost"}, {"Port", "edtPort"}, {"User", "edtUserName"}, {"Pass", "edtPwd"}};
+  for (const auto& [fieldKey, control] : fields)
+    if (key == fieldKey) return Ctl<TEdit>(control);
+  MissingControl("for the proxy setting " + key);
+}
+
+TRdProgressBar& TfrmQVBDownloader::ProgressBar() { return Ctl<TRdProgressBar>("imgProgress_DP"); }
+TControl& TfrmQVBDownloader::InstallingLabel() { return Ctl<TControl>("lblDownloadpgInstalling"); }
+TControl& TfrmQVBDownloader::InitializingLabel() { return Ctl<TControl>("Label_Initializing_DP"); }
+TControl& TfrmQVBDownloader::DownloadSizeLabel() { return Ctl<TControl>("Label_DownloadSize_DP"); }
+TControl& TfrmQVBDownloader::DownloadTotalSizeLabel() { return Ctl<TControl>("Label_DownloadTotalSize_DP"); }
+TRdTimer& TfrmQVBDownloader::InstallProgressTimer() { return Ctl<TRdTimer>("Timer_InstallProgress"); }
+TControl& TfrmQVBDownloader::CloseButton() { return Ctl<TControl>("btnClose"); }
+TControl& TfrmQVBDownloader::CancelLink() { return Ctl<TControl>("lbl_DownloadpgCancel"); }
+TCCTrayIcon& TfrmQVBDownloader::Tray() { return Ctl<TCCTrayIcon>("Tray"); }
+TImage& TfrmQVBDownloader::BackImage() { return Ctl<TImage>("img_back"); }
+TImage& TfrmQVBDownloader::BackgroundImage() { return Ctl<TImage>("SubBg"); }
+TRdImageButton& TfrmQVBDownloader::SetDefaultBox() { return Ctl<TRdImageButton>("Rdbtn_FinishpgSetDefault"); }
+TControl& TfrmQVBDownloader::RunButton() { return Ctl<TControl>("btnFinished"); }
+TControl& TfrmQVBDownloader::FinishCloseButton() { return Ctl<TControl>("Rdbtn_FinishpgClose"); }
+TControl& TfrmQVBDownloader::FeedbackButton() { return Ctl<TControl>("Rdbtn_FinishpgFeedback"); }
+TControl& TfrmQVBDownloader::FinishTitle() { return Ctl<TControl>("lbl_FinishpgTitle"); }
+TControl& TfrmQVBDownloader::FinishDescription() { return Ctl<TControl>("lbl_FinishpgDes"); }
+
+void TfrmQVBDownloader::CollapseWindow() {
+  SetWidth(0);
+  SetHeight(0);
+}
+
+std::string TfrmQVBDownloader::CurrentLanguage() const { return FLang.CurLanguage(); }
+
+// ---------------------------------------------------------------------------------------------
+// 7. Window messages
 // ---------------------------------------------------------------------------------------------
 
 void TfrmQVBDownloader::PostWindowMessage(int message) {
   std::weak_ptr<bool> alive = FAliveFlag;
   TEventLoop::Main().Post([this, alive, message] {
     if (alive.expired() || message != WM_START_DOWNLOAD) return;
-    DownloadFlow().StartDownload();
+    if (FCommands) FCommands->StartDownload();
   });
 }
 
 // ---------------------------------------------------------------------------------------------
-// 7. Event binding: the description names a handler per event; the names map to the methods
+// 8. Event binding: the description names a handler per event; the names map to the methods
 // here. Names without a method (the tray icon's, the crash reporter's) stay unbound.
 // ---------------------------------------------------------------------------------------------
 
@@ -567,8 +488,8 @@ std::function<void()> TfrmQVBDownloader::NotifyHandler(const std::string& h) {
   if (h == "lbl_AgreenInstallClick") return [this] { lbl_AgreenInstallClick(); };
   if (h == "lbl_OptionClick") return [this] { ShowOptionsPage(); };
   if (h == "lbl_OptionpgBackClick") return [this] { ShowMainPage(); };
-  if (h == "btnBrosweClick") return [this] { Location().btnBrosweClick(); };
-  if (h == "edtPathChange") return [this] { Location().edtPathChange(); };
+  if (h == "btnBrosweClick") return [this] { if (FCommands) FCommands->Location().btnBrosweClick(); };
+  if (h == "edtPathChange") return [this] { if (FCommands) FCommands->Location().edtPathChange(); };
   if (h == "InstallLicenseLinkItems0Click")
     return [] { ShellOpen(TEndpoints::EulaUrl(), kShowNormal, nullptr, "", "", "open"); };
   if (h == "InstallLicenseLinkItems1Click") return [this] { OpenUrlWithFallback(TEndpoints::PrivacyUrl()); };
@@ -577,9 +498,12 @@ std::function<void()> TfrmQVBDownloader::NotifyHandler(const std::string& h) {
   if (h == "btnMinClick") return [this] { btnMinClick(); };
   if (h == "btnMinMouseEnter" || h == "btnCloseMouseEnter") return [this] { FocusWindow(); };
   if (h == "btnFinishedClick") return [this] { btnFinishedClick(); };
-  if (h == "Rdbtn_FinishpgCloseClick") return [this] { FinishActions().Rdbtn_FinishpgCloseClick(); };
-  if (h == "Rdbtn_FinishpgFeedbackClick") return [this] { FinishActions().Rdbtn_FinishpgFeedbackClick(); };
-  if (h == "Timer_InstallProgressTimer") return [this] { SetupRunner().Timer_InstallProgressTimer(); };
+  if (h == "Rdbtn_FinishpgCloseClick")
+    return [this] { if (FCommands) FCommands->FinishActions().Rdbtn_FinishpgCloseClick(); };
+  if (h == "Rdbtn_FinishpgFeedbackClick")
+    return [this] { if (FCommands) FCommands->FinishActions().Rdbtn_FinishpgFeedbackClick(); };
+  if (h == "Timer_InstallProgressTimer")
+    return [this] { if (FCommands) FCommands->SetupRunner().Timer_InstallProgressTimer(); };
   if (h == "Cbx_LanguageChange") return [this] { FLang.Cbx_LanguageChange(this, FindComponent("Cbx_Language")); };
   return nullptr;
 }
@@ -598,7 +522,7 @@ void TfrmQVBDownloader::ResolveEvent(TPersistent& target, const std::string& eve
   if (event == "OnKeyPress" && handler == "edtPathKeyPress") {
     if (auto* edit = dynamic_cast<TWinControl*>(&target))
       edit->OnKeyPress = [this](TComponent*, std::string& key) {
-        if (!Location().edtPathKeyPress(key)) key.clear();
+        if (FCommands && !FCommands->Location().edtPathKeyPress(key)) key.clear();
       };
     return;
   }

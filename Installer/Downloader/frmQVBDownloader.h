@@ -3,45 +3,40 @@
 #include <memory>
 #include <string>
 
+#include "Installer/Downloader/DownloadFlow.h"
+#include "Installer/Downloader/FinishActions.h"
+#include "Installer/Downloader/InstallLocation.h"
 #include "Installer/Downloader/InstallerLanguage.h"
+#include "Installer/Downloader/NoticeOwner.h"
+#include "Installer/Downloader/SetupRunner.h"
+#include "Installer/Downloader/UserConfig.h"
 #include "public/rdcontrol/RdForm.h"
 
-class TDownloader;
-class TInstallLocation;
-class TUserConfig;
-class TDownloadFlow;
-class TSetupRunner;
-class TFinishActions;
+class IRunCommands;
 
-// The main window and the controller of one installation run. It owns the run's state (the
-// fields below), the two downloaders and the pieces that carry out each stage:
-//   TInstallLocation  install and download folders, free space, the path field
-//   TUserConfig       the settings file and the setup's install markers
-//   TDownloadFlow     descriptor, package download, MD5 memory
-//   TSetupRunner      download progress, the silent setup run, install progress
-//   TFinishActions    the Finished page and everything that ends the run
-// Those pieces reach the window through its public fields, its controls (by name) and the
-// operations below; the window's own handlers only decide which page is active and delegate.
-class TfrmQVBDownloader : public TRdForm {
+// The main window: its controls, its handlers and the views the stages of a run drive it
+// through. The run itself (its state, the stages and their order) belongs to the controller
+// that owns this window (TInstallController); the handlers hand the user's actions to it
+// through IRunCommands. Without a controller the window still reads its description, draws
+// and translates itself; the run's handlers then do nothing.
+class TfrmQVBDownloader : public TRdForm,
+                          public IInstallLocationView,
+                          public IUserConfigView,
+                          public IDownloadFlowView,
+                          public ISetupRunnerView,
+                          public IFinishActionsView,
+                          public INoticeOwner {
   QVB_PERSISTENT(TfrmQVBDownloader)
 
  public:
   explicit TfrmQVBDownloader(TComponent* owner = nullptr);
   ~TfrmQVBDownloader() override;
 
+  // The run the handlers report to; null detaches the window. Not owned.
+  void SetCommands(IRunCommands* commands) { FCommands = commands; }
+
   // Reads the window description and runs FormCreate (the whole start-up sequence).
   void Create();
-
-  // ---- run fields, shared by every stage ----
-  std::string FInstallPath;   // ends with a path separator
-  std::string FDownloadPath;  // ends with a path separator
-  bool FInstalled{false};
-  bool FCloseRequested{false};
-  bool FRunBrowser{false};
-  bool FCancelled{false};
-  std::unique_ptr<TDownloader> FDescriptorDownloader;
-  std::unique_ptr<TDownloader> FPackageDownloader;
-  std::string FLastMD5, FCurrMD5, FDownloadUrl;
 
   // ---- controls ----
   // The control of that name and class; throws std::logic_error when the description lacks it.
@@ -54,44 +49,78 @@ class TfrmQVBDownloader : public TRdForm {
 
   // ---- language ----
   TInstallerLanguage& Lang() { return FLang; }
-  std::string GetLangMsg(const std::string& key, const std::string& def) const { return FLang.GetLangMsg(key, def); }
+  std::string GetLangMsg(const std::string& key, const std::string& def) const override {
+    return FLang.GetLangMsg(key, def);
+  }
   std::string GetLangText(const std::string& section, const std::string& key, const std::string& def) const {
     return FLang.GetLangText(section, key, def);
   }
 
-  // ---- stages ----
-  TInstallLocation& Location() { return *FLocation; }
-  TUserConfig& UserConfig() { return *FUserConfig; }
-  TDownloadFlow& DownloadFlow() { return *FDownloadFlow; }
-  TSetupRunner& SetupRunner() { return *FSetupRunner; }
-  TFinishActions& FinishActions() { return *FFinishActions; }
-
-  // ---- page flow and view operations ----
-  enum class TPage { Main, Options, Download, Finished, Other };
+  // ---- pages and handlers ----
+  using TPage = TInstallPage;
   TPage ActivePage() const;
-  void SetActivePage(TPage page);
+  void SetActivePage(TPage page) override;
   void FormCreate();
   void lbl_AgreenInstallClick();
   void ShowOptionsPage();
   void ShowMainPage();
-  void BeginInstall();
-  void CommitSettings();
   void CancelDownload();
   void btnCloseClick();
   bool FormCloseQuery();
-  void BringToFront();
+
+  // ---- view operations ----
+  void BringToFront() override;
   bool ForceForegroundWindow();
   void ApplyLangLayout();
-  bool CreateShortcut(const std::string& linkPath, const std::string& targetPath);
-  std::string GetDesktopFolder() const;
+  // Hides the language box and lays the texts out again: the language is fixed once the
+  // download begins.
+  void LeaveLanguageChoice();
+  // The start-up look: the pages share the main background picture, the language is read and
+  // applied, the tray icon gets its hint.
+  void ApplyStartUpLook();
+  // Keeps the user from changing the install folder (the browser is installed already).
+  void LockInstallFolder();
+  bool CreateShortcut(const std::string& linkPath, const std::string& targetPath) override;
+  std::string GetDesktopFolder() const override;
+  std::string ShortcutFileOf(const std::string& linkPath) const override { return LauncherFileName(linkPath); }
   void OpenUrlWithFallback(const std::string& url);
-  // Lets pending window messages run (repaints, posted events) before going on.
-  void ProcessMessages();
-  // Ends the process at once with exit code 0.
-  [[noreturn]] void EndProcess();
+  void ProcessMessages() override;
+  [[noreturn]] void EndProcess() override;
   // The installer's own executable and its folder (with a trailing separator).
-  std::string ExecutablePath() const;
-  std::string ExecutableFolder() const;
+  std::string ExecutablePath() const override;
+  std::string ExecutableFolder() const override;
+
+  // ---- the stages' views ----
+  TRdEdit& PathField() override;
+  void TakeFocusFromPath() override;
+  TControl& InstallNowButton() override;
+  TControl& OptionsInstallButton() override;
+  std::string WindowTitle() const override;
+  TRdImageButton& CreateIconBox() override;
+  TCheckBox& BookmarkBox() override;
+  TRdImageButton& TaskbarBox() override;
+  TEdit& ProxyField(const std::string& key) override;
+  TRdProgressBar& ProgressBar() override;
+  TControl& InstallingLabel() override;
+  TControl& InitializingLabel() override;
+  TControl& DownloadSizeLabel() override;
+  TControl& DownloadTotalSizeLabel() override;
+  TRdTimer& InstallProgressTimer() override;
+  TControl& CloseButton() override;
+  TControl& CancelLink() override;
+  TCCTrayIcon& Tray() override;
+  TImage& BackImage() override;
+  TImage& BackgroundImage() override;
+  TRdImageButton& SetDefaultBox() override;
+  TControl& RunButton() override;
+  TControl& FinishCloseButton() override;
+  TControl& FeedbackButton() override;
+  TControl& FinishTitle() override;
+  TControl& FinishDescription() override;
+  void HideWindow() override { Hide(); }
+  void CollapseWindow() override;
+  std::string CurrentLanguage() const override;
+  TCustomForm& OwnerForm() override { return *this; }
 
   // The remaining handlers of the window description.
   void CheckSystem();
@@ -113,15 +142,9 @@ class TfrmQVBDownloader : public TRdForm {
   // The launcher file a shortcut path stands for: a ".lnk" name becomes a ".desktop" entry.
   static std::string LauncherFileName(const std::string& linkPath);
   // The desktop launcher of the installer that a cancel leaves behind.
-  static constexpr const char* kShortcutName = "Quenvo VPN Browser Installer.lnk";
+  static constexpr const char* kShortcutName = TFinishActions::kShortcutName;
   // The program file name of the installer inside ExecutableFolder().
   static constexpr const char* kProgramFileName = "qvb-installer";
-
-  // Stand-ins tests replace: the start-up request to the product API.
-  std::function<void()> OnBaseInfoRequest;
-  // After the window has closed in the orderly way (FormClose); the process start quits its
-  // message loop here.
-  std::function<void()> OnWindowClosed;
 
  protected:
   void ResolveEvent(TPersistent& target, const std::string& event, const std::string& handler) override;
@@ -131,19 +154,12 @@ class TfrmQVBDownloader : public TRdForm {
   void BindNotify(TPersistent& target, const std::string& event, std::function<void()> handler);
   std::function<void()> NotifyHandler(const std::string& handler);
   void StartWindowMove();
-  void TakeFocusFromPath();
   void FocusWindow();
   void SetLinkColor(const std::string& control, uint32_t color);
-  void AskCancel(const std::string& text);
-  void LeaveShortcutAndSettings();
   static int TextWidthIn(const TControl& control, const std::string& text);
 
   std::shared_ptr<bool> FAliveFlag{std::make_shared<bool>(true)};
 
   TInstallerLanguage FLang;
-  std::unique_ptr<TInstallLocation> FLocation;
-  std::unique_ptr<TUserConfig> FUserConfig;
-  std::unique_ptr<TDownloadFlow> FDownloadFlow;
-  std::unique_ptr<TSetupRunner> FSetupRunner;
-  std::unique_ptr<TFinishActions> FFinishActions;
+  IRunCommands* FCommands{nullptr};
 };

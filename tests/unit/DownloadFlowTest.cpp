@@ -28,7 +28,7 @@ class DownloadFlowTest : public TDownloaderWindowTest {
       FStarts.push_back({&d, file, url});
     };
   }
-  TDownloadFlow& Flow() { return Form().DownloadFlow(); }
+  TDownloadFlow& Flow() { return Controller().DownloadFlow(); }
   std::string DownloadFile(const std::string& name) const { return std::string(kDownloadPath) + name; }
   void WriteTestIni(const std::string& body) { Files().AddFile(DownloadFile("test.ini"), "[Test]\r\n" + body); }
   void WriteDescriptor(const std::string& body) {
@@ -36,8 +36,8 @@ class DownloadFlowTest : public TDownloaderWindowTest {
   }
   // The descriptor downloader reports its outcome (the flow ignores which one).
   void FinishDescriptor(bool success = true, int code = 0) {
-    ASSERT_TRUE(Form().FDescriptorDownloader);
-    auto finished = Form().FDescriptorDownloader->FOnFinished;
+    ASSERT_TRUE(Run().FDescriptorDownloader);
+    auto finished = Run().FDescriptorDownloader->FOnFinished;
     ASSERT_TRUE(finished);
     finished(success, code, DownloadFile("dl-info-qvb.upt"));
   }
@@ -55,18 +55,18 @@ TEST_F(DownloadFlowTest, StartDownloadFetchesAFreshDescriptorWithTwoPartsAndNoSt
   auto& files = TPlatform::Current().Files();
   EXPECT_TRUE(files.FolderExists(kInstallPath)) << "install folder created";
   EXPECT_FALSE(files.FileExists(DownloadFile("dl-info-qvb.upt"))) << "a stale descriptor never survives";
-  EXPECT_EQ(Form().FLastMD5, "00aa11bb");
-  ASSERT_TRUE(Form().FDescriptorDownloader);
-  const TDownloader& d = *Form().FDescriptorDownloader;
+  EXPECT_EQ(Run().FLastMD5, "00aa11bb");
+  ASSERT_TRUE(Run().FDescriptorDownloader);
+  const TDownloader& d = *Run().FDescriptorDownloader;
   EXPECT_EQ(d.FPartCount, 2);
   EXPECT_TRUE(d.FNoStateFile);
   EXPECT_FALSE(d.FCheckMD5);
   EXPECT_TRUE(d.FOnProgress);
   ASSERT_EQ(FStarts.size(), 1u);
-  EXPECT_EQ(FStarts[0].Downloader, Form().FDescriptorDownloader.get());
+  EXPECT_EQ(FStarts[0].Downloader, Run().FDescriptorDownloader.get());
   EXPECT_EQ(FStarts[0].FileName, DownloadFile("dl-info-qvb.upt"));
   EXPECT_EQ(FStarts[0].Url, TEndpoints::DescriptorUrl());
-  EXPECT_FALSE(Form().FPackageDownloader) << "only the descriptor downloader exists in this phase";
+  EXPECT_FALSE(Run().FPackageDownloader) << "only the descriptor downloader exists in this phase";
 }
 
 // Where the descriptor and the package come from, and which MD5 the package is checked
@@ -105,7 +105,7 @@ TEST_F(DownloadFlowTest, DescriptorAndOverrideDecideUrlsAndExpectedMD5) {
   for (const TSourceCase& c : cases) {
     SCOPED_TRACE(c.Name);
     FStarts.clear();
-    Form().FPackageDownloader.reset();
+    Run().FPackageDownloader.reset();
     TPlatform::Current().Files().DeleteFile(DownloadFile("test.ini"));
     if (c.TestIni) WriteTestIni(*c.TestIni);
 
@@ -116,8 +116,8 @@ TEST_F(DownloadFlowTest, DescriptorAndOverrideDecideUrlsAndExpectedMD5) {
     FinishDescriptor(c.Descriptor.has_value(), c.Descriptor ? 0 : 2);
 
     ASSERT_EQ(FStarts.size(), 2u);
-    ASSERT_TRUE(Form().FPackageDownloader);
-    const TDownloader& p = *Form().FPackageDownloader;
+    ASSERT_TRUE(Run().FPackageDownloader);
+    const TDownloader& p = *Run().FPackageDownloader;
     EXPECT_EQ(FStarts[1].Downloader, &p);
     EXPECT_EQ(FStarts[1].FileName, DownloadFile("QVBSetup.exe"));
     EXPECT_EQ(FStarts[1].Url, c.PackageUrl);
@@ -130,7 +130,7 @@ TEST_F(DownloadFlowTest, DescriptorAndOverrideDecideUrlsAndExpectedMD5) {
 
 TEST_F(DownloadFlowTest, PackagePhaseTakesOverTheProxyAndReleasesTheDescriptorDownloader) {
   Flow().StartDownload();
-  TDownloader& descriptor = *Form().FDescriptorDownloader;
+  TDownloader& descriptor = *Run().FDescriptorDownloader;
   descriptor.FProxyType = ptWindowsIE;
   descriptor.FProxyHost = "proxy.lan";
   descriptor.FProxyPort = "3128";
@@ -138,9 +138,9 @@ TEST_F(DownloadFlowTest, PackagePhaseTakesOverTheProxyAndReleasesTheDescriptorDo
 
   FinishDescriptor();
 
-  EXPECT_FALSE(Form().FDescriptorDownloader) << "released once its finish event has returned";
-  ASSERT_TRUE(Form().FPackageDownloader);
-  const TDownloader& p = *Form().FPackageDownloader;
+  EXPECT_FALSE(Run().FDescriptorDownloader) << "released once its finish event has returned";
+  ASSERT_TRUE(Run().FPackageDownloader);
+  const TDownloader& p = *Run().FPackageDownloader;
   EXPECT_EQ(p.FProxyType, ptWindowsIE);
   EXPECT_EQ(p.FProxyHost, "proxy.lan");
   EXPECT_EQ(p.FProxyPort, "3128");
@@ -199,7 +199,7 @@ TEST_F(DownloadFlowTest, ANewPackageMD5RestartsTheDownloadAndTheSameOneResumes) 
     WriteDescriptor(changed ? "MD5=9e107d9d372bb6826bd81d3542a419d6\r\n" : "MD5=E4D909C290D0FB1CA068FFADDF22CBD0\r\n");
     FinishDescriptor();
     EXPECT_EQ(TPlatform::Current().Files().FileExists(setup), !changed);
-    Form().FPackageDownloader.reset();
+    Run().FPackageDownloader.reset();
   }
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The main window with its description loaded on the fake platform (Windows paths, recorded
+// A run with its main window's description loaded on the fake platform (Windows paths, recorded
 // process starts, manual clock), with the run fields set as the front end leaves them when the
 // download begins. The window's own start-up sequence does not run.
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "Installer/Downloader/InstallController.h"
 #include "Installer/Downloader/frmQVBDownloader.h"
 #include "platform/EventLoop.h"
 #include "platform/TextCodec.h"
@@ -24,21 +25,23 @@ class TDownloaderWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     FPrevious = TEventLoop::SetMain(&FLoop);
-    FForm = std::make_unique<TfrmQVBDownloader>();
-    ASSERT_TRUE(FForm->LoadDescriptionResource("TfrmQVBDownloader"));
-    FForm->FInstallPath = kInstallPath;
-    FForm->FDownloadPath = kDownloadPath;
+    FController = std::make_unique<TInstallController>();
+    ASSERT_TRUE(Form().LoadDescriptionResource("TfrmQVBDownloader"));
+    Run().FInstallPath = kInstallPath;
+    Run().FDownloadPath = kDownloadPath;
   }
   void TearDown() override {
-    FForm.reset();
+    FController.reset();
     FLoop.ProcessPendingMessages();  // posted releases
     TEventLoop::SetMain(FPrevious);
   }
 
-  TfrmQVBDownloader& Form() { return *FForm; }
+  TInstallController& Controller() { return *FController; }
+  TfrmQVBDownloader& Form() { return FController->Window(); }
+  TInstallRun& Run() { return FController->Run(); }
   template <class T>
   T& Ctl(const std::string& name) {
-    return FForm->Ctl<T>(name);
+    return Form().Ctl<T>(name);
   }
   TFakeFileSystem& Files() { return FFake->FakeFiles(); }
   TFakeProcesses& Processes() { return FFake->FakeProcesses(); }
@@ -64,5 +67,5 @@ class TDownloaderWindowTest : public ::testing::Test {
   TFakePlatformScope FFake;
   TEventLoop FLoop{&FFake->ManualClock()};
   TEventLoop* FPrevious{nullptr};
-  std::unique_ptr<TfrmQVBDownloader> FForm;
+  std::unique_ptr<TInstallController> FController;
 };

@@ -32,7 +32,7 @@ class FinishActionsTest : public TDownloaderWindowTest {
     TProductApi::ResetCaches();
     TDownloaderWindowTest::TearDown();
   }
-  TFinishActions& Finish() { return Form().FinishActions(); }
+  TFinishActions& Finish() { return Controller().FinishActions(); }
   std::string Browser() const { return std::string(kInstallPath) + "QuenvoVPNBrowser.exe"; }
   std::string ConfigFile() { return Finish().GetBrowserDataFolder() + "config.qvdt"; }
   std::string Config(const std::string& section, const std::string& key) {
@@ -175,17 +175,17 @@ TEST_P(FinishInstallTest, SuccessFinishWritesTheLanguageStartsWhatWasAskedAndEnd
   if (c.BrowserInstalled) InstallBrowser();
   if (c.Status) SetRegistryInteger(HKEY_CURRENT_USER, "\\SOFTWARE\\Quenvo VPN Browser", "Status", c.Status);
   Files().AddFile(Finish().ShortcutFile(), "left by an earlier run");
-  Form().FPackageDownloader = std::make_unique<TDownloader>();
+  Run().FPackageDownloader = std::make_unique<TDownloader>();
   Finish().ShowSuccessPage();
   Ctl<TRdImageButton>("Rdbtn_FinishpgSetDefault").SetChecked(c.SetDefaultChecked);
-  Form().FRunBrowser = c.RunBrowser;
+  Run().FRunBrowser = c.RunBrowser;
 
   RunFinishInstall();
 
   EXPECT_FALSE(Form().Visible());
   EXPECT_EQ(Form().Width(), 0);
   EXPECT_FALSE(TPlatform::Current().Files().FileExists(Finish().ShortcutFile())) << "the shortcut is removed";
-  EXPECT_FALSE(Form().FPackageDownloader);
+  EXPECT_FALSE(Run().FPackageDownloader);
   const auto& started = Processes().Started();
   ASSERT_EQ(started.size(), c.Started.size());
   for (size_t i = 0; i < started.size(); ++i) {
@@ -230,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FinishActionsTest, FailureFinishLeavesTheInstallerShortcutAndStartsNothing) {
   InstallBrowser();
   Finish().ShowFailurePage();
-  Form().FRunBrowser = true;
+  Run().FRunBrowser = true;
 
   RunFinishInstall();
 

@@ -54,7 +54,7 @@ class InstallLocationTest : public TDownloaderWindowTest {
     };
   }
 
-  TInstallLocation& Loc() { return Form().Location(); }
+  TInstallLocation& Loc() { return Controller().Location(); }
   TRdEdit& Edit() { return Ctl<TRdEdit>("edtPath"); }
   TFakeDrives& Drives() { return FFake->FakeDrives(); }
   std::string Log() { return Read(InstallerLogFolder() + "QMRInstaller_Downloader.log"); }
@@ -255,11 +255,11 @@ TEST_F(InstallLocationTest, InstallWithOptionsAcceptsSavesAndBegins) {
   Edit().SetText("D:\\Games");
   Ctl<TRdImageButton>("btnOptionInstall").SetEnabled(false);
   Loc().InstallWithOptions();
-  EXPECT_EQ(Form().FInstallPath, "D:\\Games\\Quenvo VPN Browser\\");
+  EXPECT_EQ(Run().FInstallPath, "D:\\Games\\Quenvo VPN Browser\\");
   EXPECT_EQ(Edit().Text(), "D:\\Games\\Quenvo VPN Browser\\");
   EXPECT_EQ(Begun, 1);
   EXPECT_TRUE(Notices.empty());
-  TSafeIniFile ini(Form().UserConfig().FileName());
+  TSafeIniFile ini(Controller().UserConfig().FileName());
   EXPECT_EQ(ini.ReadString("Option", "InstallPath", "?"), "D:\\Games\\Quenvo VPN Browser\\");
 }
 
@@ -276,7 +276,7 @@ TEST_F(InstallLocationTest, InstallWithOptionsRefusesAFolderOffTheFixedDrives) {
   EXPECT_TRUE(Ctl<TRdImageButton>("btnOptionInstall").Enabled());
   EXPECT_TRUE(Ctl<TRdImageButton>("lbl_AgreenInstall").Enabled());
   EXPECT_NE(Log().find("1 FInstallPath: E:\\Apps"), std::string::npos);
-  EXPECT_FALSE(Files().FileExists(Form().UserConfig().FileName()));
+  EXPECT_FALSE(Files().FileExists(Controller().UserConfig().FileName()));
 }
 
 TEST_F(InstallLocationTest, AFolderThatCannotBeCreatedRemovesTheEmptyDefaultFolder) {
@@ -308,7 +308,7 @@ TEST_F(InstallLocationTest, InstallNowAddsTheTrailingSeparatorOrRefuses) {
   Drives().AddDrive("E:", TDriveType::Removable, 10 * kGB);
   Edit().SetText("D:\\Quenvo VPN Browser");
   Loc().InstallNow();
-  EXPECT_EQ(Form().FInstallPath, "D:\\Quenvo VPN Browser\\");
+  EXPECT_EQ(Run().FInstallPath, "D:\\Quenvo VPN Browser\\");
   EXPECT_EQ(Begun, 1);
   EXPECT_FALSE(Files().FolderExists("D:\\Quenvo VPN Browser"));  // created when the download starts
 
@@ -406,7 +406,7 @@ TEST_F(InstallLocationTest, OnlyTypedOrPastedTextIsCutAtARefusedCharacter) {
     const int begun = Begun;
     Loc().InstallWithOptions();
     EXPECT_EQ(Begun, begun + 1);
-    EXPECT_EQ(Form().FInstallPath, c.Installed);
+    EXPECT_EQ(Run().FInstallPath, c.Installed);
   }
 }
 
@@ -433,7 +433,7 @@ TEST_F(InstallLocationTest, BrowseTakesThePickedFolderWithTheProductFolder) {
   Loc().btnBrosweClick();
   EXPECT_EQ(Titles, std::vector<std::string>{"Quenvo VPN Browser Installer"});
   EXPECT_EQ(Edit().Text(), "D:\\Games\\Quenvo VPN Browser\\");
-  EXPECT_EQ(Form().FInstallPath, "D:\\Games\\Quenvo VPN Browser\\");
+  EXPECT_EQ(Run().FInstallPath, "D:\\Games\\Quenvo VPN Browser\\");
   EXPECT_NE(Form().ActiveControl(), &Edit());
 
   Chosen = "";  // cancelled: the field stays as it is
@@ -508,9 +508,10 @@ TEST_F(InstallLocationLinuxTest, AFolderWithAFullStopAndABlankIsKeptWhole) {
   const std::string saved = old ? old : "";
   setenv("QVB_SYSROOT", odd.c_str(), 1);
   {
-    TfrmQVBDownloader form;
+    TInstallController run;
+    TfrmQVBDownloader& form = run.Window();
     ASSERT_TRUE(form.LoadDescriptionResource("TfrmQVBDownloader"));
-    TInstallLocation& location = form.Location();
+    TInstallLocation& location = run.Location();
     std::vector<std::string> notices;
     int begun = 0;
     location.OnNotice = [&](const std::string& text) { notices.push_back(text); };
@@ -520,7 +521,7 @@ TEST_F(InstallLocationLinuxTest, AFolderWithAFullStopAndABlankIsKeptWhole) {
     EXPECT_EQ(form.Ctl<TRdEdit>("edtPath").Text(), folder);
     location.InstallNow();
     EXPECT_EQ(begun, 1);
-    EXPECT_EQ(form.FInstallPath, folder);
+    EXPECT_EQ(run.Run().FInstallPath, folder);
     EXPECT_EQ(notices, std::vector<std::string>{});
   }
   old ? setenv("QVB_SYSROOT", saved.c_str(), 1) : unsetenv("QVB_SYSROOT");

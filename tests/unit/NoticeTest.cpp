@@ -34,7 +34,6 @@ class NoticeTest : public THeadlessScreenTest {
  protected:
   void SetUp() override {
     ResetNoticeLanguage();
-    NoticeResult() = false;
   }
   void TearDown() override {
     SetNoticeMainWindow(nullptr);
@@ -121,9 +120,9 @@ TEST_F(NoticeTest, EachWayOfAnsweringGivesItsResult) {
         case AltF4: Screen->RequestClose(WindowOf(dialog)); break;
       }
     });
-    ShowNotice(c.Buttons, c.Name, c.Buttons);
+    const bool answer = ShowNotice(c.Buttons, c.Name, c.Buttons);
     EXPECT_TRUE(shown);
-    EXPECT_EQ(NoticeResult(), c.Result);
+    EXPECT_EQ(answer, c.Result);
     EXPECT_EQ(NoticeForm(), nullptr) << "every use frees its dialog";
     EXPECT_TRUE(Main->NativeWindow()->Enabled()) << "the main window is usable again";
   }
@@ -230,29 +229,28 @@ TEST_F(NoticeTest, AQuestionAskedWhileANoticeIsOpenGetsItsOwnDialog) {
       EXPECT_NE(&inner, &outer);
       ClickCentre(inner, inner.ButtonYes());
     });
-    ShowNotice(1, "inner", 1);
-    innerAnswer = NoticeResult();
+    innerAnswer = ShowNotice(1, "inner", 1);
     outerText = outer.lblStatusDes().Caption();
     EXPECT_EQ(NoticeForm(), &outer);
     ClickCentre(outer, outer.ButtonOK());
   });
-  ShowNotice(0, "outer", 0);
+  const bool outerAnswer = ShowNotice(0, "outer", 0);
   EXPECT_TRUE(innerAnswer);
   EXPECT_EQ(outerText, "outer");
-  EXPECT_FALSE(NoticeResult());
+  EXPECT_FALSE(outerAnswer);
   EXPECT_EQ(NoticeForm(), nullptr);
 }
 
 TEST_F(NoticeTest, AFailureWhileShownStillFreesTheDialog) {
-  NoticeResult() = false;
   bool freed = false;
   WhileShown([&](TForm_Notice& dialog) {
     dialog.OnDestroy = [&](TComponent*) { freed = true; };
     throw std::runtime_error("a handler failed");
   });
-  EXPECT_NO_THROW(ShowNotice(1, "question", 1));
+  bool answer = true;
+  EXPECT_NO_THROW(answer = ShowNotice(1, "question", 1));
   EXPECT_TRUE(freed);
-  EXPECT_FALSE(NoticeResult()) << "the caller reads No";
+  EXPECT_FALSE(answer) << "the caller reads No";
   EXPECT_EQ(NoticeForm(), nullptr);
   ASSERT_FALSE(Fake->FakeDebug().Lines().empty());
   EXPECT_EQ(Fake->FakeDebug().Lines().back(), "ShowNotice: a handler failed");

@@ -24,7 +24,7 @@ namespace {
 
 class SetupRunnerTest : public TDownloaderWindowTest {
  protected:
-  TSetupRunner& Runner() { return Form().SetupRunner(); }
+  TSetupRunner& Runner() { return Controller().SetupRunner(); }
   TRdProgressBar& Bar() { return Ctl<TRdProgressBar>("imgProgress_DP"); }
   std::string Caption() { return Ctl<TControl>("lblDownloadpgInstalling").Caption(); }
   std::string SetupFile() const { return std::string(kDownloadPath) + "QVBSetup.exe"; }
@@ -49,7 +49,7 @@ TEST_F(SetupRunnerTest, DownloadProgressFillsTheFirstSixtySevenHundredthsOfTheBa
   EXPECT_EQ(Bar().Position(), 0) << "the descriptor phase shows nothing";
   EXPECT_TRUE(Ctl<TControl>("Label_Initializing_DP").Visible());
 
-  Form().FPackageDownloader = std::make_unique<TDownloader>();
+  Run().FPackageDownloader = std::make_unique<TDownloader>();
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const std::vector<TProgressCase> cases = {
       {0.5, 50, "Installing: 0%"},  // 33 would be below the floor of 50
@@ -75,7 +75,7 @@ TEST_F(SetupRunnerTest, DownloadProgressFillsTheFirstSixtySevenHundredthsOfTheBa
 TEST_F(SetupRunnerTest, EveryBarChangeIsMirroredToTheTaskbarEntry) {
   FFake->FakeEnv().Set("DBUS_SESSION_BUS_ADDRESS", "unix:path=/run/user/1000/bus");
   Processes().SetNextRunPolls(0);  // each signal process has ended before the next change
-  Form().FPackageDownloader = std::make_unique<TDownloader>();
+  Run().FPackageDownloader = std::make_unique<TDownloader>();
   Runner().OnDownloadProgress(500, 1e6, 50, 1000);
   Runner().Timer_InstallProgressTimer();
   const auto& started = Processes().Started();
@@ -209,8 +209,8 @@ TEST_F(SetupRunnerTest, PackageThatFailedItsMD5IsNeverStarted) {
   std::string image = BuildPeImage(pe);
   image.resize(8192, '\0');
   Files().AddFile(SetupFile(), image);
-  Form().FPackageDownloader = std::make_unique<TDownloader>();
-  Form().FPackageDownloader->FMD5 = "9e107d9d372bb6826bd81d3542a419d6";
+  Run().FPackageDownloader = std::make_unique<TDownloader>();
+  Run().FPackageDownloader->FMD5 = "9e107d9d372bb6826bd81d3542a419d6";
 
   Runner().OnDownloadFinished(true, 4, SetupFile());
 
@@ -219,7 +219,7 @@ TEST_F(SetupRunnerTest, PackageThatFailedItsMD5IsNeverStarted) {
 }
 
 TEST_F(SetupRunnerTest, FailedDownloadShowsTheFailurePage) {
-  Form().FPackageDownloader = std::make_unique<TDownloader>();
+  Run().FPackageDownloader = std::make_unique<TDownloader>();
   Runner().OnDownloadFinished(false, 2, SetupFile());
   EXPECT_TRUE(Processes().Started().empty());
   EXPECT_TRUE(FailurePageShown());
@@ -230,8 +230,8 @@ TEST_F(SetupRunnerTest, FailedDownloadShowsTheFailurePage) {
 
 TEST_F(SetupRunnerTest, VerifiedPackageRunsSilentlyWhileTheTimerMovesTheBar) {
   Files().AddFile(SetupFile(), "setup");
-  Form().FPackageDownloader = std::make_unique<TDownloader>();
-  Form().FPackageDownloader->FOnProgress = [](int64_t, double, double, int64_t) {};
+  Run().FPackageDownloader = std::make_unique<TDownloader>();
+  Run().FPackageDownloader->FOnProgress = [](int64_t, double, double, int64_t) {};
   Bar().SetPosition(6700);
   SetOptions(false, true, false);
   Processes().SetNextRunPolls(500);  // five seconds of 10 ms waits
@@ -261,7 +261,7 @@ TEST_F(SetupRunnerTest, VerifiedPackageRunsSilentlyWhileTheTimerMovesTheBar) {
   EXPECT_LT(midPosition, 9930);
   EXPECT_EQ(midCaption, "Installing: " + std::to_string(midPosition / 100) + "%");
   EXPECT_TRUE(cancelLocked);
-  EXPECT_FALSE(Form().FPackageDownloader->FOnProgress) << "the downloader is silenced";
+  EXPECT_FALSE(Run().FPackageDownloader->FOnProgress) << "the downloader is silenced";
   EXPECT_FALSE(Ctl<TCCTrayIcon>("Tray").Hint().size());
   EXPECT_FALSE(Ctl<TControl>("Label_DownloadSize_DP").Visible());
   EXPECT_FALSE(Ctl<TControl>("Label_DownloadTotalSize_DP").Visible());
@@ -275,7 +275,7 @@ TEST_F(SetupRunnerTest, VerifiedPackageRunsSilentlyWhileTheTimerMovesTheBar) {
 
 TEST_F(SetupRunnerTest, InstallMarkerLeadsToTheSuccessPage) {
   Files().AddFile(SetupFile(), "setup");
-  Form().FPackageDownloader = std::make_unique<TDownloader>();
+  Run().FPackageDownloader = std::make_unique<TDownloader>();
   Bar().SetPosition(6700);
   SetRegistryInteger(HKEY_CURRENT_USER, "\\Software\\Quenvo VPN Browser", "InstallFinished", 1);
   Processes().SetNextRunPolls(3);
@@ -288,10 +288,10 @@ TEST_F(SetupRunnerTest, InstallMarkerLeadsToTheSuccessPage) {
 
 TEST_F(SetupRunnerTest, CancelEndsTheWaitAndASetupThatCannotStartEndsItAtOnce) {
   Files().AddFile(SetupFile(), "setup");
-  Form().FPackageDownloader = std::make_unique<TDownloader>();
+  Run().FPackageDownloader = std::make_unique<TDownloader>();
   Bar().SetPosition(6700);
   Processes().SetNextRunPolls(-1);  // runs until the test ends it
-  FLoop.SingleShot(500, [this] { Form().FCancelled = true; });
+  FLoop.SingleShot(500, [this] { Run().FCancelled = true; });
   const int64_t start = FLoop.NowMs();
   Runner().SynWaitForProcessEndShellExecute(SetupFile(), "/verysilent");
   EXPECT_LT(FLoop.NowMs() - start, 600);
@@ -299,7 +299,7 @@ TEST_F(SetupRunnerTest, CancelEndsTheWaitAndASetupThatCannotStartEndsItAtOnce) {
   const auto& debug = FFake->FakeDebug().Lines();
   EXPECT_NE(std::find(debug.begin(), debug.end(), "SynWaitForProcessEndShellExecute user Cancel"), debug.end());
 
-  Form().FCancelled = false;
+  Run().FCancelled = false;
   Processes().FailStarts(2);
   const int64_t again = FLoop.NowMs();
   Runner().SynWaitForProcessEndShellExecute(SetupFile(), "/verysilent");

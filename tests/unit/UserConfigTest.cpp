@@ -24,9 +24,9 @@ class UserConfigTest : public TDownloaderWindowTest {
  protected:
   void SetUp() override {
     TDownloaderWindowTest::SetUp();
-    Form().Location().OnNotice = [this](const std::string& text) { Notices.push_back(text); };
+    Controller().Location().OnNotice = [this](const std::string& text) { Notices.push_back(text); };
   }
-  TUserConfig& Config() { return Form().UserConfig(); }
+  TUserConfig& Config() { return Controller().UserConfig(); }
   std::string File() { return Config().FileName(); }
   void WriteFile(const std::string& text) { Files().AddFile(File(), EncodeUtf16Le(text)); }
   std::string Value(const std::string& section, const std::string& key) {
@@ -51,7 +51,7 @@ TEST_F(UserConfigTest, FirstRunGivesTheDefaultsAndTheFirstSaveWritesThem) {
   EXPECT_TRUE(Icon().Checked());
   EXPECT_FALSE(Bookmark().Checked());
   EXPECT_TRUE(Taskbar().Checked());
-  EXPECT_EQ(Form().FInstallPath, kInstallPath);  // left to start-up
+  EXPECT_EQ(Run().FInstallPath, kInstallPath);  // left to start-up
   const auto& lines = FFake->FakeDebug().Lines();
   EXPECT_EQ(lines, (std::vector<std::string>{"LoadUserConfig: 1", "LoadUserConfig: 2", "LoadUserConfig: 2_1",
                                              "LoadUserConfig: 2_2"}));
@@ -79,7 +79,7 @@ TEST_F(UserConfigTest, LoadingReadsTheBookmarkAndProxyButNotTheVisibleBoxes) {
   EXPECT_EQ(Proxy("edtPort").Text(), "3128");
   EXPECT_EQ(Proxy("edtUserName").Text(), "ann");
   EXPECT_EQ(Proxy("edtPwd").Text(), "secret");
-  EXPECT_EQ(Form().FInstallPath, "C:\\Apps\\");
+  EXPECT_EQ(Run().FInstallPath, "C:\\Apps\\");
   EXPECT_EQ(Ctl<TRdEdit>("edtPath").Text(), "C:\\Apps\\");
 }
 
@@ -101,7 +101,7 @@ TEST_F(UserConfigTest, ARememberedFolderIsReplacedWhenTooShortOrWithoutSpace) {
     FFake->FakeDrives().AddDrive("D:", TDriveType::Fixed, 10LL << 30);
     WriteFile(std::string("[Option]\r\nInstallPath=") + c.Remembered + "\r\n");
     Config().LoadUserConfig();
-    EXPECT_EQ(Form().FInstallPath, c.Result) << c.Remembered;
+    EXPECT_EQ(Run().FInstallPath, c.Result) << c.Remembered;
   }
   EXPECT_TRUE(Notices.empty());
 }
@@ -123,7 +123,7 @@ TEST_F(UserConfigTest, SavingTrimsTheProxyFieldsAndKeepsUnknownEntries) {
   Proxy("edtPort").SetText(" 8080");
   Proxy("edtPwd").SetText("pw  ");
   Bookmark().SetChecked(false);
-  Form().FInstallPath = "D:\\Games\\Quenvo VPN Browser\\";
+  Run().FInstallPath = "D:\\Games\\Quenvo VPN Browser\\";
   Config().SaveUserConfig();
   EXPECT_EQ(Value("Proxy", "Host"), "proxy.local");
   EXPECT_EQ(Value("Proxy", "Port"), "8080");
@@ -146,7 +146,7 @@ TEST_F(UserConfigTest, AGarbageFileGivesTheDefaults) {
 }
 
 TEST_F(UserConfigTest, ADownloadFolderThatCannotBeMadeSavesNothing) {
-  Form().FDownloadPath = "Q:\\Nowhere\\";
+  Run().FDownloadPath = "Q:\\Nowhere\\";
   Config().SaveUserConfig();
   EXPECT_FALSE(Files().FileExists("Q:\\Nowhere\\QVB1_UserConfig.ini"));
 }

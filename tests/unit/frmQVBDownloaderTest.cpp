@@ -1,4 +1,4 @@
-// The main window as the run controller: the real window from its description, headless, on the
+// The main window and the run that drives it: the real window from its description, headless, on the
 // fake platform. Notices are answered by clicking their buttons in the headless window system.
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 
 #include "Installer/Downloader/DownloadFlow.h"
 #include "Installer/Downloader/Downloader.h"
+#include "Installer/Downloader/InstallController.h"
 #include "Installer/Downloader/InstallerApp.h"
 #include "Installer/Downloader/Notice.h"
 #include "Installer/Downloader/SetupRunner.h"
@@ -189,9 +190,10 @@ class FrmQVBDownloaderTest : public ::testing::Test {
   bool Start() {
     Stop();
     if (!Answerer) Answer({});  // a notice nobody expects fails the test at once
-    Form = std::make_unique<TfrmQVBDownloader>();
-    SetNoticeMainWindow(Form.get());
-    Form->OnWindowClosed = [this] { ++Closed; };
+    Controller = std::make_unique<TInstallController>();
+    Form = &Controller->Window();
+    SetNoticeMainWindow(Form);
+    Controller->OnWindowClosed = [this] { ++Closed; };
     try {
       Form->Create();
     } catch (const TFakeExitNow&) {
@@ -206,7 +208,8 @@ class FrmQVBDownloaderTest : public ::testing::Test {
   void Stop() {
     FreeNoticeForms();
     SetNoticeMainWindow(nullptr);
-    Form.reset();
+    Controller.reset();
+    Form = nullptr;
     MainWindow = nullptr;
   }
 
@@ -235,7 +238,8 @@ class FrmQVBDownloaderTest : public ::testing::Test {
 
   TFakePlatformScope Fake;
   THeadlessWindowSystem* Windows{nullptr};
-  std::unique_ptr<TfrmQVBDownloader> Form;
+  std::unique_ptr<TInstallController> Controller;
+  TfrmQVBDownloader* Form{nullptr};
   TNativeWindow* MainWindow{nullptr};
   std::unique_ptr<TNoticeAnswerer> Answerer;
   int Closed{0};
@@ -252,10 +256,10 @@ TEST_F(FrmQVBDownloaderTest, StartUpShowsTheMainPageAndLogsTheRememberedMD5) {
   std::string log;
   ASSERT_EQ(Fake->Files().ReadAll(InstallerLogFolder() + "QMRInstaller_Downloader.log", log), 0);
   EXPECT_NE(DecodeText(log).find("FLastMD5: "), std::string::npos);
-  EXPECT_EQ(Form->Ctl<TEdit>("edtPath").Text(), Form->FInstallPath);
+  EXPECT_EQ(Form->Ctl<TEdit>("edtPath").Text(), Controller->Run().FInstallPath);
   EXPECT_TRUE(Form->Ctl<TControl>("edtPath").Enabled());
   EXPECT_TRUE(Form->Ctl<TControl>("lbl_Option").Visible());
-  EXPECT_FALSE(Form->FCloseRequested || Form->FCancelled || Form->FRunBrowser || Form->FInstalled);
+  EXPECT_FALSE(Controller->Run().FCloseRequested || Controller->Run().FCancelled || Controller->Run().FRunBrowser || Controller->Run().FInstalled);
 }
 
 TEST_F(FrmQVBDownloaderTest, SystemDriveNeedsFiveHundredMebibytes) {
@@ -309,7 +313,7 @@ TEST_F(FrmQVBDownloaderTest, AnInstalledBrowserLocksTheInstallFolder) {
   reg.WriteString("InstallLocation", "D:\\Apps\\Quenvo VPN Browser");
   reg.CloseKey();
   ASSERT_TRUE(Start());
-  EXPECT_TRUE(Form->FInstalled);
+  EXPECT_TRUE(Controller->Run().FInstalled);
   EXPECT_FALSE(Form->Ctl<TControl>("edtPath").Enabled());
   EXPECT_FALSE(Form->Ctl<TControl>("btnBroswe").Enabled());
   EXPECT_FALSE(Form->Ctl<TControl>("lbl_Option").Visible());
@@ -344,17 +348,17 @@ TEST_F(FrmQVBDownloaderTest, BothInstallButtonsCommitTheSettingsAndStartTheDownl
     fake->FakeDrives().AddDrive("D:", TDriveType::Fixed, 200 * kGiB);
     ASSERT_TRUE(Start());
     std::vector<std::string> started;
-    Form->DownloadFlow().OnStartDownloader = [&](TDownloader&, const std::string&, const std::string& url) {
+    Controller->DownloadFlow().OnStartDownloader = [&](TDownloader&, const std::string&, const std::string& url) {
       started.push_back(url);
     };
     for (const char* name : clicks) Click(name);
     EXPECT_EQ(Form->ActivePage(), TPage::Download) << clicks.back();
     EXPECT_EQ(started.size(), 1u) << clicks.back();
-    EXPECT_TRUE(fake->Files().FileExists(Form->UserConfig().FileName())) << clicks.back();
+    EXPECT_TRUE(fake->Files().FileExists(Controller->UserConfig().FileName())) << clicks.back();
     EXPECT_FALSE(Form->Ctl<TControl>("Cbx_Language").Visible());
 
     // The descriptor download is paused for the question and goes on after a No.
-    ASSERT_TRUE(Form->FDescriptorDownloader);
+    ASSERT_TRUE(Controller->Run().FDescriptorDownloader);
     TNoticeAnswerer& answers = Answer({TNoticeAnswerer::No});
     Click("btnClose");
     EXPECT_EQ(answers.Asked(), 1);
@@ -377,7 +381,7 @@ TEST_F(FrmQVBDownloaderTest, TheFinishedPageEndsWithoutAQuestion) {
     TNoticeAnswerer& answers = Answer({TNoticeAnswerer::No});
     EXPECT_THROW(Click(c.Button), TFakeExitNow) << c.Button;
     EXPECT_EQ(answers.Asked(), 0) << c.Button;
-    EXPECT_EQ(Form->FRunBrowser, c.RunBrowser) << c.Button;
+    EXPECT_EQ(Controller->Run().FRunBrowser, c.RunBrowser) << c.Button;
     Answerer.reset();
   }
 }
@@ -388,7 +392,7 @@ TEST_F(FrmQVBDownloaderTest, WindowManagerCloseOnTheMainPageAsksNothing) {
   Windows->RequestClose(*static_cast<THeadlessWindow*>(MainWindow));
   EXPECT_EQ(answers.Asked(), 0);
   EXPECT_EQ(Closed, 1);
-  EXPECT_TRUE(Form->FCancelled);
+  EXPECT_TRUE(Controller->Run().FCancelled);
   EXPECT_FALSE(Form->Visible());
   EXPECT_EQ(Fake->FakeProcesses().ExitCalls(), 0);
 }
@@ -404,8 +408,8 @@ TEST_F(FrmQVBDownloaderTest, DecliningTheCloseQuestionChangesNothingAndTheNextCl
   Click("btnClose");
   EXPECT_EQ(answers.Asked(), 1);
   EXPECT_EQ(Form->ActivePage(), TPage::Options);
-  EXPECT_FALSE(Form->FCloseRequested);
-  EXPECT_FALSE(Form->FCancelled);
+  EXPECT_FALSE(Controller->Run().FCloseRequested);
+  EXPECT_FALSE(Controller->Run().FCancelled);
   EXPECT_TRUE(Form->Visible());
   EXPECT_EQ(icon.Checked(), iconChecked);
   EXPECT_EQ(Form->Ctl<TEdit>("edtPath").Text(), path);
@@ -421,8 +425,8 @@ TEST_F(FrmQVBDownloaderTest, ConfirmedCloseLeavesSettingsAndALauncherAndEnds) {
   Answer({TNoticeAnswerer::Yes});
   EXPECT_THROW(Click("btnClose"), TFakeExitNow);
   EXPECT_EQ(Answerer->Asked(), 1);
-  EXPECT_TRUE(Form->FCancelled);
-  EXPECT_TRUE(Fake->Files().FileExists(Form->UserConfig().FileName()));
+  EXPECT_TRUE(Controller->Run().FCancelled);
+  EXPECT_TRUE(Fake->Files().FileExists(Controller->UserConfig().FileName()));
   std::string launcher;
   ASSERT_EQ(Fake->Files().ReadAll(Launcher(), launcher), 0) << Launcher();
   EXPECT_NE(launcher.find("Name=Quenvo VPN Browser Installer\n"), std::string::npos) << launcher;
@@ -433,13 +437,13 @@ TEST_F(FrmQVBDownloaderTest, ConfirmedCloseLeavesSettingsAndALauncherAndEnds) {
 TEST_F(FrmQVBDownloaderTest, CancelOnTheDownloadPageAnsweredNoGoesOn) {
   ASSERT_TRUE(Start());
   Form->SetActivePage(TPage::Download);
-  Form->FPackageDownloader = std::make_unique<TDownloader>();
+  Controller->Run().FPackageDownloader = std::make_unique<TDownloader>();
   TNoticeAnswerer& answers = Answer({TNoticeAnswerer::No});
   Click("lbl_DownloadpgCancel");
   EXPECT_EQ(answers.Asked(), 1);
   EXPECT_EQ(Form->ActivePage(), TPage::Download);
-  ASSERT_TRUE(Form->FPackageDownloader);
-  EXPECT_FALSE(Form->FPackageDownloader->FStopped);
+  ASSERT_TRUE(Controller->Run().FPackageDownloader);
+  EXPECT_FALSE(Controller->Run().FPackageDownloader->FStopped);
   EXPECT_EQ(Fake->FakeProcesses().ExitCalls(), 0);
   EXPECT_FALSE(Fake->Files().FileExists(Launcher()));
 
@@ -447,7 +451,7 @@ TEST_F(FrmQVBDownloaderTest, CancelOnTheDownloadPageAnsweredNoGoesOn) {
   Answer({TNoticeAnswerer::Yes});
   EXPECT_THROW(Click("btnClose"), TFakeExitNow);
   EXPECT_TRUE(Fake->Files().FileExists(Launcher()));
-  EXPECT_TRUE(Fake->Files().FileExists(Form->UserConfig().FileName()));
+  EXPECT_TRUE(Fake->Files().FileExists(Controller->UserConfig().FileName()));
 }
 
 // The cancel question holds whichever download runs: while it is open no byte is written and no
@@ -470,9 +474,9 @@ TEST_F(FrmQVBDownloaderTest, CancelQuestionHoldsTheRunningDownloadAndNoResumesIt
     downloader->FOnFinished = [&](bool success, int code, const std::string&) {
       finished.emplace_back(success, code);
     };
-    const std::string target = Form->FDownloadPath + (package ? "QVBSetup.exe" : "descriptor.json");
+    const std::string target = Controller->Run().FDownloadPath + (package ? "QVBSetup.exe" : "descriptor.json");
     TDownloader* raw = downloader.get();
-    (package ? Form->FPackageDownloader : Form->FDescriptorDownloader) = std::move(downloader);
+    (package ? Controller->Run().FPackageDownloader : Controller->Run().FDescriptorDownloader) = std::move(downloader);
     raw->Start(target, "http://dl.test/file");
     auto serveRound = [&] {
       bool any = false;
@@ -512,8 +516,8 @@ TEST_F(FrmQVBDownloaderTest, CancelQuestionHoldsTheRunningDownloadAndNoResumesIt
     Fake->Files().ReadAll(target, bytes);
     EXPECT_TRUE(bytes == data);
     EXPECT_EQ(Fake->FakeProcesses().ExitCalls(), 0);
-    Form->FPackageDownloader.reset();
-    Form->FDescriptorDownloader.reset();
+    Controller->Run().FPackageDownloader.reset();
+    Controller->Run().FDescriptorDownloader.reset();
     Stop();
   }
 }
@@ -527,18 +531,18 @@ TEST_F(FrmQVBDownloaderTest, CancelAfterTheDownloadSucceededDoesNothing) {
   TEventLoop& loop = TEventLoop::Main();
   TNet net;
   const std::string data(5000, 'x');
-  Form->FPackageDownloader = std::make_unique<TDownloader>();
-  TDownloader& package = *Form->FPackageDownloader;
+  Controller->Run().FPackageDownloader = std::make_unique<TDownloader>();
+  TDownloader& package = *Controller->Run().FPackageDownloader;
   package.FClientFactory = [&] { return std::make_unique<TScriptedClient>(&loop, net); };
   size_t requestsAtFinish = 0;
   package.FOnFinished = [&](bool success, int code, const std::string& file) {
     requestsAtFinish = net.Gets.size();
     loop.Post([&] { Click("lbl_DownloadpgCancel"); });
-    Form->SetupRunner().OnDownloadFinished(success, code, file);
+    Controller->SetupRunner().OnDownloadFinished(success, code, file);
   };
   Fake->FakeProcesses().SetNextRunPolls(1);
   TNoticeAnswerer& answers = Answer({TNoticeAnswerer::No});
-  package.Start(Form->FDownloadPath + "QVBSetup.exe", "http://dl.test/QVBSetup.exe");
+  package.Start(Controller->Run().FDownloadPath + "QVBSetup.exe", "http://dl.test/QVBSetup.exe");
   for (int round = 0; round < 20 && requestsAtFinish == 0; ++round) {
     for (TScriptedClient* client : std::vector<TScriptedClient*>(net.Live))
       if (std::find(net.Live.begin(), net.Live.end(), client) != net.Live.end())
@@ -551,9 +555,9 @@ TEST_F(FrmQVBDownloaderTest, CancelAfterTheDownloadSucceededDoesNothing) {
   EXPECT_EQ(net.Gets.size(), requestsAtFinish);
   int setups = 0;
   for (const auto& started : Fake->FakeProcesses().Started())
-    setups += started.Executable == Form->FDownloadPath + "QVBSetup.exe";
+    setups += started.Executable == Controller->Run().FDownloadPath + "QVBSetup.exe";
   EXPECT_EQ(setups, 1);
-  Form->FPackageDownloader.reset();
+  Controller->Run().FPackageDownloader.reset();
 }
 
 TEST_F(FrmQVBDownloaderTest, CancelWithoutADownloaderDoesNotEnd) {
@@ -573,7 +577,7 @@ TEST_F(FrmQVBDownloaderTest, LayoutCentresAndSizesAfterTranslation) {
     TControl& c = Form->Ctl<TControl>(name);
     c.SetLeft(3);
   }
-  Form->Lang().Cbx_LanguageChange(Form.get(), Form->FindComponent("Cbx_Language"));
+  Form->Lang().Cbx_LanguageChange(Form, Form->FindComponent("Cbx_Language"));
   for (const char* name : {"lbl_Option", "InstallLicense", "lbl_AgreenInstall", "btnFinished", "Rdbtn_FinishpgFeedback",
                            "lbl_OptionpgBack"}) {
     TControl& c = Form->Ctl<TControl>(name);
@@ -673,7 +677,7 @@ TEST_F(FrmQVBDownloaderTest, FolderPickerIsModal) {
   Click("lbl_Option");
   ASSERT_EQ(Form->ActivePage(), TPage::Options);
   int started = 0;
-  Form->DownloadFlow().OnStartDownloader = [&](TDownloader&, const std::string&, const std::string&) { ++started; };
+  Controller->DownloadFlow().OnStartDownloader = [&](TDownloader&, const std::string&, const std::string&) { ++started; };
   TFakeProcesses& processes = Fake->FakeProcesses();
   processes.SetNextRunPolls(5);
   processes.SetNextOutput("path:D:\\Picked.Folder v2");
@@ -690,7 +694,7 @@ TEST_F(FrmQVBDownloaderTest, FolderPickerIsModal) {
   EXPECT_TRUE(MainWindow->Enabled());
   EXPECT_EQ(started, 0);
   EXPECT_EQ(Form->ActivePage(), TPage::Options);
-  EXPECT_EQ(Form->FInstallPath, "D:\\Picked.Folder v2\\Quenvo VPN Browser\\");
+  EXPECT_EQ(Controller->Run().FInstallPath, "D:\\Picked.Folder v2\\Quenvo VPN Browser\\");
 
   ASSERT_FALSE(processes.Started().empty());
   const TStartRequest& picker = processes.Started().back();
@@ -711,7 +715,7 @@ TEST_F(FrmQVBDownloaderTest, FolderPickerIsModal) {
 TEST_F(FrmQVBDownloaderTest, StartDownloadMessageIsPostedNotCalled) {
   ASSERT_TRUE(Start());
   int started = 0;
-  Form->DownloadFlow().OnStartDownloader = [&](TDownloader&, const std::string&, const std::string&) { ++started; };
+  Controller->DownloadFlow().OnStartDownloader = [&](TDownloader&, const std::string&, const std::string&) { ++started; };
   Form->PostStartDownloadMessage();
   EXPECT_EQ(started, 0);
   EXPECT_EQ(Form->ActivePage(), TPage::Main);

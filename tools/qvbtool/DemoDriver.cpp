@@ -33,9 +33,10 @@ bool ShowingCentre(TCustomForm& form, const char* name, TPoint& at) {
 }
 }  // namespace
 
-TDemoDriver::TDemoDriver(TfrmQVBDownloader& window, std::string descriptorUrl, std::string pictureFolder,
+TDemoDriver::TDemoDriver(TInstallController& run, std::string descriptorUrl, std::string pictureFolder,
                          std::string statusFile, int64_t timeoutMs, bool clicks)
-    : FWindow(window),
+    : FWindow(run.Window()),
+      FRun(run.Run()),
       FDescriptorUrl(std::move(descriptorUrl)),
       FPictureFolder(std::move(pictureFolder)),
       FStatusFile(std::move(statusFile)),
@@ -61,8 +62,8 @@ const char* TDemoDriver::PageName(TfrmQVBDownloader::TPage page) {
 void TDemoDriver::Start() {
   // The installer reads the override when the download starts; its download folder is the one
   // its start-up chose.
-  const std::string testIni = FWindow.FDownloadPath + "test.ini";
-  Report("download-folder " + FWindow.FDownloadPath);
+  const std::string testIni = FRun.FDownloadPath + "test.ini";
+  Report("download-folder " + FRun.FDownloadPath);
   if (TIniService::WriteString(testIni, "Test", "UPT_URL", FDescriptorUrl) != 0) Abort("cannot write " + testIni);
 
   TEventLoop& loop = TEventLoop::Main();
@@ -73,7 +74,7 @@ void TDemoDriver::Start() {
   Watch();  // the Main page, as shown
   if (!FClicks) return;
   loop.SingleShot(300, [this] {
-    Report("install-folder " + FWindow.FInstallPath);
+    Report("install-folder " + FRun.FInstallPath);
     Click("lbl_AgreenInstall");
   });
 }
@@ -91,7 +92,7 @@ void TDemoDriver::Watch() {
       FLastPictureMs = now;
       if (!FClicks) {
         // The folder is the user's choice until the download starts; the last line counts.
-        Report("install-folder " + FWindow.FInstallPath);
+        Report("install-folder " + FRun.FInstallPath);
         ReportControls();
       }
       if (page == TfrmQVBDownloader::TPage::Finished && FClicks) OnFinishedPage();

@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 
+#include "Installer/Downloader/InstallController.h"
 #include "Installer/Downloader/frmQVBDownloader.h"
 #include "platform/EventLoop.h"
 
@@ -21,7 +22,7 @@
 //   notice open|closed, notice-at BUTTON X Y (the buttons of the open notice)
 class TDemoDriver {
  public:
-  TDemoDriver(TfrmQVBDownloader& window, std::string descriptorUrl, std::string pictureFolder,
+  TDemoDriver(TInstallController& run, std::string descriptorUrl, std::string pictureFolder,
               std::string statusFile, int64_t timeoutMs, bool clicks = true);
   ~TDemoDriver();
   TDemoDriver(const TDemoDriver&) = delete;
@@ -42,6 +43,7 @@ class TDemoDriver {
   [[noreturn]] void Abort(const std::string& why);
 
   TfrmQVBDownloader& FWindow;
+  TInstallRun& FRun;
   std::string FDescriptorUrl;
   std::string FPictureFolder;  // empty: no pictures
   std::string FStatusFile;

@@ -93,8 +93,8 @@ void EnterThrowAwayRoot(const std::string& root, bool window) {
   // answer it), never to the product's.
   TProductApi::OverrideEndpoint(options.ApiUrl, options.ApiCaFile);
   TInstallerHooks hooks;
-  hooks.OnMainWindowShown = [&](TfrmQVBDownloader& window) {
-    driver = std::make_unique<TDemoDriver>(window, descriptorUrl, options.OutFolder, statusFile,
+  hooks.OnMainWindowShown = [&](TInstallController& run) {
+    driver = std::make_unique<TDemoDriver>(run, descriptorUrl, options.OutFolder, statusFile,
                                            int64_t(options.TimeoutSeconds) * 1000, !options.Window);
     driver->Start();
   };
