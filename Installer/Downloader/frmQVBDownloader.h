@@ -141,8 +141,6 @@ class TfrmQVBDownloader : public TRdForm,
 
   // The launcher file a shortcut path stands for: a ".lnk" name becomes a ".desktop" entry.
   static std::string LauncherFileName(const std::string& linkPath);
-  // The desktop launcher of the installer that a cancel leaves behind.
-  static constexpr const char* kShortcutName = TFinishActions::kShortcutName;
   // The program file name of the installer inside ExecutableFolder().
   static constexpr const char* kProgramFileName = "qvb-installer";
 

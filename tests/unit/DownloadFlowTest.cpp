@@ -10,6 +10,9 @@
 #include "Installer/Downloader/Downloader.h"
 #include "Installer/Downloader/Endpoints.h"
 #include "platform/Platform.h"
+#include "platform/fake/FakeProcesses.h"
+#include "public/rdcontrol/Control.h"
+#include "public/rdcontrol/RdProgressBar.h"
 #include "support/InstallerLog.h"
 
 namespace {
@@ -147,6 +150,32 @@ TEST_F(DownloadFlowTest, PackagePhaseTakesOverTheProxyAndReleasesTheDescriptorDo
   EXPECT_TRUE(p.FOnProgress);
   EXPECT_TRUE(p.FOnFinished);
   FLoop.ProcessPendingMessages();  // the posted release runs without touching the window
+}
+
+// The run hands the downloaders' reports on: the descriptor's progress leaves the Download page
+// as it is, the package's moves the bar, and a package that may not be installed ends on the
+// Finished page's failure form.
+TEST_F(DownloadFlowTest, DownloaderReportsReachTheDownloadAndFinishedPages) {
+  auto& bar = Ctl<TRdProgressBar>("imgProgress_DP");
+  Flow().StartDownload();
+  EXPECT_EQ(Form().ActivePage(), TInstallPage::Download);
+  Run().FDescriptorDownloader->FOnProgress(100, 1.0, 50, 1);
+  EXPECT_EQ(bar.Position(), 0);
+  EXPECT_TRUE(Ctl<TControl>("Label_Initializing_DP").Visible());
+
+  FinishDescriptor(false, 2);
+  ASSERT_TRUE(Run().FPackageDownloader);
+  Run().FPackageDownloader->FOnProgress(100, 1.0, 50, 1);
+  EXPECT_EQ(bar.Position(), 3350);
+  EXPECT_EQ(Ctl<TControl>("lblDownloadpgInstalling").Caption(), "Installing: 33%");
+  EXPECT_FALSE(Ctl<TControl>("Label_Initializing_DP").Visible());
+
+  Run().FPackageDownloader->FOnFinished(false, 2, DownloadFile("QVBSetup.exe"));
+  EXPECT_EQ(Form().ActivePage(), TInstallPage::Finished);
+  EXPECT_TRUE(Ctl<TControl>("Rdbtn_FinishpgClose").Visible()) << "the failure form";
+  EXPECT_FALSE(Ctl<TControl>("btnFinished").Visible());
+  EXPECT_TRUE(Processes().Started().empty());
+  FLoop.ProcessPendingMessages();
 }
 
 // The MD5 remembered by the previous run against the one the descriptor announces now.
