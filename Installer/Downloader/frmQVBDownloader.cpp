@@ -224,7 +224,9 @@ void TfrmQVBDownloader::CancelDownload() {
   if (FCommands) FCommands->CancelDownload();
 }
 
-void TfrmQVBDownloader::FormDestroy() {}
+void TfrmQVBDownloader::FormDestroy() {
+  // Nothing of the window's own: the run frees its downloaders before it frees the window.
+}
 
 // ---------------------------------------------------------------------------------------------
 // 5. View operations
