@@ -2,7 +2,8 @@
 
 #include <exception>
 
-#include "Installer/Downloader/Downloader.h"
+#include "Installer/Downloader/Engine/DownloadState.h"
+#include "Installer/Downloader/Engine/Downloader.h"
 #include "Installer/Downloader/Endpoints.h"
 #include "Installer/Downloader/SetupRunner.h"
 #include "Installer/Downloader/frmQVBDownloader.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-// One value of an INI file (descriptor, "test.ini", state file): def when the file or the key
+// One value of an INI file (descriptor, "test.ini"): def when the file or the key
 // is missing or the file cannot be read.
 std::string ReadIni(const std::string& path, const std::string& section, const std::string& key,
                     const std::string& def) {
@@ -152,5 +153,5 @@ bool TDownloadFlow::CheckPackageMD5Changed(const std::string& lastMD5, const std
 }
 
 std::string TDownloadFlow::ReadLastDownloadMD5(const std::string& stateFile) {
-  return ReadIni(stateFile, "GLOBAL", "DownloadConfigMD5", "");
+  return TDownloadState::StoredConfigMD5(stateFile);
 }

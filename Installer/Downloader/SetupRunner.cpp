@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "Installer/Downloader/DownloadFlow.h"
-#include "Installer/Downloader/Downloader.h"
+#include "Installer/Downloader/Engine/Downloader.h"
 #include "Installer/Downloader/FinishActions.h"
 #include "Installer/Downloader/UserConfig.h"
 #include "Installer/Downloader/frmQVBDownloader.h"

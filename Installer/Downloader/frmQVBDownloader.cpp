@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "Installer/Downloader/DownloadFlow.h"
-#include "Installer/Downloader/Downloader.h"
+#include "Installer/Downloader/Engine/Downloader.h"
 #include "Installer/Downloader/Endpoints.h"
 #include "Installer/Downloader/FinishActions.h"
 #include "Installer/Downloader/InstallLocation.h"

@@ -1,6 +1,6 @@
 // The package downloader against real servers on 127.0.0.1: nginx (ranges, a slow path) and
 // the fault-injecting fixture server (ignored ranges, stalls, and a proxy).
-#include "Installer/Downloader/Downloader.h"
+#include "Installer/Downloader/Engine/Downloader.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "DownloaderWindowFixture.h"
-#include "Installer/Downloader/Downloader.h"
+#include "Installer/Downloader/Engine/Downloader.h"
 #include "Installer/Downloader/Endpoints.h"
 #include "platform/Platform.h"
 #include "support/InstallerLog.h"

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Installer/Downloader/Downloader.h"
-#include "Installer/Downloader/MultipartHttpDownloader.h"
-#include "Installer/Downloader/PrefixMD5.h"
+#include "Installer/Downloader/Engine/Downloader.h"
+#include "Installer/Downloader/Engine/MultipartHttpDownloader.h"
+#include "Installer/Downloader/Engine/PrefixMD5.h"
 #include "platform/EventLoop.h"
 #include "platform/FileSystem.h"
 #include "platform/Platform.h"
@@ -121,7 +121,7 @@ protected:
       client.Finish(httperrNone);
       return true;
     }
-    client.Head(206, last - first + 1,
+    client.Head(206, last - first + 1, "bytes",
                 "bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" + std::to_string(size));
     std::string body = Data.substr(size_t(first), size_t(last - first + 1));
     if (mode == TServe::HalfThen416) {
@@ -140,7 +140,7 @@ protected:
     Serve(TServe::Stall, 2);
     ASSERT_EQ(Net.Live.size(), 4u);
     TScriptedClient& first = *Net.Live[0];
-    first.Head(206, 10001, "bytes 0-10000/40000");
+    first.Head(206, 10001, "bytes", "bytes 0-10000/40000");
     first.Body(Data.substr(0, size_t(count)));
     Settle();
   }
@@ -485,12 +485,17 @@ TEST_F(DownloaderTest, ReleaseLaterFromTheFinishEventFreesAfterTheEvent) {
   EXPECT_TRUE(Net.Live.empty());
 }
 
+// The owner keeps the size a downloader learned and hands it to the one that follows; a
+// downloader that was given none knows none, whatever other downloaders have seen.
 TEST_F(DownloaderTest, ContentLengthOutlivesTheDownloader) {
   Downloader->Start(Target, "http://dl.test/QVBSetup.exe");
   Serve(TServe::Ok);
+  const int64_t known = Downloader->GetContentLength();
   Downloader.reset();
-  TDownloader other(&Loop);
+  TDownloader other(&Loop, known);
   EXPECT_EQ(other.GetContentLength(), 40000);
+  TDownloader unrelated(&Loop);
+  EXPECT_EQ(unrelated.GetContentLength(), 0);
 }
 
 TEST(DownloaderProxyTest, SystemProxyList) {

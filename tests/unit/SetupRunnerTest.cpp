@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "DownloaderWindowFixture.h"
-#include "Installer/Downloader/Downloader.h"
+#include "Installer/Downloader/Engine/Downloader.h"
 #include "PeImageBuilder.h"
 #include "platform/fake/FakeDebugOutput.h"
 #include "platform/fake/FakeEnvironment.h"

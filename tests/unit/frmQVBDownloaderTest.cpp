@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "Installer/Downloader/DownloadFlow.h"
-#include "Installer/Downloader/Downloader.h"
+#include "Installer/Downloader/Engine/Downloader.h"
 #include "Installer/Downloader/InstallerApp.h"
 #include "Installer/Downloader/Notice.h"
 #include "Installer/Downloader/SetupRunner.h"
@@ -484,7 +484,7 @@ TEST_F(FrmQVBDownloaderTest, CancelQuestionHoldsTheRunningDownloadAndNoResumesIt
     };
     serveRound();  // the probe
     ASSERT_EQ(net.Live.size(), 4u);
-    net.Live[0]->Head(206, 10001, "bytes 0-10000/40000");
+    net.Live[0]->Head(206, 10001, "bytes", "bytes 0-10000/40000");
     net.Live[0]->Body(data.substr(0, 6000));
     loop.PumpFor(600);
     ASSERT_GT(progress, 0);

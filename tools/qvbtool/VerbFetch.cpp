@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "Installer/Downloader/Downloader.h"
+#include "Installer/Downloader/Engine/Downloader.h"
 #include "platform/EventLoop.h"
 #include "tools/qvbtool/Verb.h"
 

@@ -32,6 +32,16 @@ struct TDownloadState {
   // Replaces the GLOBAL and every PART_ section of ini; other sections stay.
   void Write(TSafeIniFile& ini) const;
 
+  // Reads the state file path into state; false when it cannot be read (a missing file reads
+  // as an empty state).
+  static bool ReadFile(const std::string& path, TDownloadState& state);
+  // Writes this state into the state file path, replacing the file as a whole (other sections
+  // stay); durable: synced to the disk first. Returns "" or what went wrong.
+  std::string WriteFile(const std::string& path, bool durable) const;
+  // The package MD5 of the download the state file belongs to; "" when the file is missing or
+  // cannot be read.
+  static std::string StoredConfigMD5(const std::string& path);
+
   // True when the parts cover the bytes 0..ContentLength-1 exactly once (a part may end one
   // past the last byte) and every count lies within its part: only then may a run continue
   // from them without writing a byte twice or leaving one out.
