@@ -63,10 +63,10 @@ void TDownloadFlow::StartDownload() {
   if (!FForm.FDescriptorDownloader) FForm.FDescriptorDownloader = std::make_unique<TDownloader>();
   TDownloader& descriptor = *FForm.FDescriptorDownloader;
   TfrmQVBDownloader& form = FForm;
-  descriptor.FOnProgress = [&form](int64_t elapsed, double speed, double percent, int64_t received) {
+  descriptor.OnProgress = [&form](int64_t elapsed, double speed, double percent, int64_t received) {
     form.SetupRunner().OnDownloadProgress(elapsed, speed, percent, received);
   };
-  descriptor.FOnFinished = [&form](bool success, int code, const std::string& fileName) {
+  descriptor.OnFinished = [&form](bool success, int code, const std::string& fileName) {
     form.DownloadFlow().OnDescriptorDone(success, code, fileName);
   };
   descriptor.FPartCount = 2;
@@ -109,18 +109,18 @@ void TDownloadFlow::StartPackageDownload() {
     package.FProxyType = descriptor.FProxyType;
     package.FProxyHost = descriptor.FProxyHost;
     package.FProxyPort = descriptor.FProxyPort;
-    descriptor.FOnProgress = nullptr;
-    descriptor.FOnFinished = nullptr;
+    descriptor.OnProgress = nullptr;
+    descriptor.OnFinished = nullptr;
     // NOTE: this runs inside the descriptor downloader's own finish event, so it is released
     // only after that event has returned.
     TDownloader::ReleaseLater(std::move(FForm.FDescriptorDownloader));
   }
 
   TfrmQVBDownloader& form = FForm;
-  package.FOnProgress = [&form](int64_t elapsed, double speed, double percent, int64_t received) {
+  package.OnProgress = [&form](int64_t elapsed, double speed, double percent, int64_t received) {
     form.SetupRunner().OnDownloadProgress(elapsed, speed, percent, received);
   };
-  package.FOnFinished = [&form](bool success, int code, const std::string& fileName) {
+  package.OnFinished = [&form](bool success, int code, const std::string& fileName) {
     form.SetupRunner().OnDownloadFinished(success, code, fileName);
   };
 

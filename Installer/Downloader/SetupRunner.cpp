@@ -130,8 +130,8 @@ void TSetupRunner::RunSetup() {
   // From here on the run cannot be cancelled: the downloader is silenced and the cancel
   // controls are disabled.
   if (FForm.FPackageDownloader) {
-    FForm.FPackageDownloader->FOnProgress = nullptr;
-    FForm.FPackageDownloader->FOnFinished = nullptr;
+    FForm.FPackageDownloader->OnProgress = nullptr;
+    FForm.FPackageDownloader->OnFinished = nullptr;
   }
   DisableCancel();
   FForm.Ctl<TCCTrayIcon>("Tray").SetHint("");

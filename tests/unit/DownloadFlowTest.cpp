@@ -37,7 +37,7 @@ class DownloadFlowTest : public TDownloaderWindowTest {
   // The descriptor downloader reports its outcome (the flow ignores which one).
   void FinishDescriptor(bool success = true, int code = 0) {
     ASSERT_TRUE(Form().FDescriptorDownloader);
-    auto finished = Form().FDescriptorDownloader->FOnFinished;
+    auto finished = Form().FDescriptorDownloader->OnFinished;
     ASSERT_TRUE(finished);
     finished(success, code, DownloadFile("dl-info-qvb.upt"));
   }
@@ -61,7 +61,7 @@ TEST_F(DownloadFlowTest, StartDownloadFetchesAFreshDescriptorWithTwoPartsAndNoSt
   EXPECT_EQ(d.FPartCount, 2);
   EXPECT_TRUE(d.FNoStateFile);
   EXPECT_FALSE(d.FCheckMD5);
-  EXPECT_TRUE(d.FOnProgress);
+  EXPECT_TRUE(d.OnProgress);
   ASSERT_EQ(FStarts.size(), 1u);
   EXPECT_EQ(FStarts[0].Downloader, Form().FDescriptorDownloader.get());
   EXPECT_EQ(FStarts[0].FileName, DownloadFile("dl-info-qvb.upt"));
@@ -144,8 +144,8 @@ TEST_F(DownloadFlowTest, PackagePhaseTakesOverTheProxyAndReleasesTheDescriptorDo
   EXPECT_EQ(p.FProxyType, ptWindowsIE);
   EXPECT_EQ(p.FProxyHost, "proxy.lan");
   EXPECT_EQ(p.FProxyPort, "3128");
-  EXPECT_TRUE(p.FOnProgress);
-  EXPECT_TRUE(p.FOnFinished);
+  EXPECT_TRUE(p.OnProgress);
+  EXPECT_TRUE(p.OnFinished);
   FLoop.ProcessPendingMessages();  // the posted release runs without touching the window
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Installer/Downloader/Engine/DownloadState.h"
 #include "Installer/Downloader/Engine/Downloader.h"
 #include "Installer/Downloader/Engine/MultipartHttpDownloader.h"
 #include "Installer/Downloader/Engine/PrefixMD5.h"
@@ -68,7 +69,7 @@ protected:
   void MakeDownloader() {
     Downloader = std::make_unique<TDownloader>(&Loop);
     Downloader->FClientFactory = [this] { return std::make_unique<TScriptedClient>(&Loop, Net); };
-    Downloader->FOnFinished = [this](bool success, int code, const std::string& file) {
+    Downloader->OnFinished = [this](bool success, int code, const std::string& file) {
       Finished.emplace_back(success, code);
       EXPECT_EQ(file, Target);
     };
@@ -170,6 +171,37 @@ public:
   }
   ~TProxyEnv() { unsetenv("http_proxy"); }
 };
+
+// ---- the settings
+
+// What the downloader is set to reaches every request of its engine and the state file; a
+// direct download sends no proxy even when a proxy host is known.
+TEST_F(DownloaderTest, SettingsReachEveryRequestAndTheStateFile) {
+  Downloader->FPartCount = 2;
+  Downloader->FCaFile = "/etc/qvb-test-ca.pem";
+  Downloader->FProxyHost = "proxy.lan";
+  Downloader->FProxyPort = "3128";
+  Downloader->FMD5 = Md5Of(Data);
+  Downloader->Start(Target, "http://dl.test/QVBSetup.exe");
+  Serve(TServe::Stall, 2);  // the probe is answered, the ranges hang
+  ASSERT_EQ(Net.Gets.size(), 3u);
+  EXPECT_EQ(Net.Gets[1].RangeBegin, 0);
+  EXPECT_EQ(Net.Gets[2].RangeBegin, 20001);
+  for (const THttpSettings& s : Net.Gets) {
+    EXPECT_EQ(s.URL, "http://dl.test/QVBSetup.exe");
+    EXPECT_EQ(s.CaFile, "/etc/qvb-test-ca.pem");
+    EXPECT_EQ(s.Proxy, "");
+    EXPECT_EQ(s.ProxyPort, "");
+  }
+  Downloader->Stop();  // saves the state
+  Settle();
+  TDownloadState state;
+  ASSERT_TRUE(TDownloadState::ReadFile(Target + ".dat", state));
+  EXPECT_EQ(state.ConfigMD5, Md5Of(Data));
+  EXPECT_EQ(state.Url, "http://dl.test/QVBSetup.exe");
+  EXPECT_EQ(state.PartCount, 2);
+  EXPECT_EQ(TDownloadState::StoredConfigMD5(Target + ".dat"), Md5Of(Data));
+}
 
 // ---- finish codes of complete downloads
 
@@ -375,7 +407,7 @@ TEST(DownloaderResumeTest, TargetThatCannotBeOpenedIsCheckedByMD5IgnoringCase) {
     TDownloader downloader(&loop);
     downloader.FClientFactory = [&] { return std::make_unique<TScriptedClient>(&loop, net); };
     TReports finished;
-    downloader.FOnFinished = [&](bool success, int code, const std::string&) {
+    downloader.OnFinished = [&](bool success, int code, const std::string&) {
       finished.emplace_back(success, code);
     };
     downloader.FCheckMD5 = true;
@@ -473,7 +505,7 @@ TEST_F(DownloaderTest, StopThenStartAgainResumesFromTheStateFile) {
 
 TEST_F(DownloaderTest, ReleaseLaterFromTheFinishEventFreesAfterTheEvent) {
   bool released = false;
-  Downloader->FOnFinished = [&](bool, int, const std::string&) {
+  Downloader->OnFinished = [&](bool, int, const std::string&) {
     TDownloader::ReleaseLater(std::move(Downloader));
     released = true;
   };

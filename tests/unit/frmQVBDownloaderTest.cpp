@@ -466,8 +466,8 @@ TEST_F(FrmQVBDownloaderTest, CancelQuestionHoldsTheRunningDownloadAndNoResumesIt
     downloader->FNoStateFile = !package;
     int progress = 0;
     std::vector<std::pair<bool, int>> finished;
-    downloader->FOnProgress = [&](int64_t, double, double, int64_t) { ++progress; };
-    downloader->FOnFinished = [&](bool success, int code, const std::string&) {
+    downloader->OnProgress = [&](int64_t, double, double, int64_t) { ++progress; };
+    downloader->OnFinished = [&](bool success, int code, const std::string&) {
       finished.emplace_back(success, code);
     };
     const std::string target = Form->FDownloadPath + (package ? "QVBSetup.exe" : "descriptor.json");
@@ -531,7 +531,7 @@ TEST_F(FrmQVBDownloaderTest, CancelAfterTheDownloadSucceededDoesNothing) {
   TDownloader& package = *Form->FPackageDownloader;
   package.FClientFactory = [&] { return std::make_unique<TScriptedClient>(&loop, net); };
   size_t requestsAtFinish = 0;
-  package.FOnFinished = [&](bool success, int code, const std::string& file) {
+  package.OnFinished = [&](bool success, int code, const std::string& file) {
     requestsAtFinish = net.Gets.size();
     loop.Post([&] { Click("lbl_DownloadpgCancel"); });
     Form->SetupRunner().OnDownloadFinished(success, code, file);

@@ -125,7 +125,7 @@ void TDownloader::Finish(bool success, int code) {
     if (FFinishReported) return;
     FFinishReported = true;
   }
-  if (FOnFinished) FOnFinished(success, code, FFileName);
+  if (OnFinished) OnFinished(success, code, FFileName);
 }
 
 // ---- InitHttp and the target ----
@@ -303,7 +303,7 @@ void TDownloader::EngineDone(int status, const std::string&) {
     }
   } catch (...) {
     CloseFile();
-    if (FOnFinished) Finish(false, -1);
+    if (OnFinished) Finish(false, -1);
   }
 }
 
@@ -311,9 +311,9 @@ void TDownloader::EngineStats() {
   if (FReleased) return;
   if (FPaused) return;
   FProgress = std::max(FProgress, FHttp->PercentDone());
-  if (!FOnProgress) return;
+  if (!OnProgress) return;
   try {
-    FOnProgress(FHttp->ElapsedTime(), FHttp->CurSpeed(), FHttp->PercentDone(), FHttp->TotalCount());
+    OnProgress(FHttp->ElapsedTime(), FHttp->CurSpeed(), FHttp->PercentDone(), FHttp->TotalCount());
   } catch (...) {
   }
 }

@@ -54,8 +54,8 @@ class TDownloader {
   static bool GetSystemProxy(const std::string& protocol, std::string& host, std::string& port,
                              std::string* user = nullptr, std::string* password = nullptr);
 
-  TProgressEvent FOnProgress;
-  TFinishedEvent FOnFinished;
+  TProgressEvent OnProgress;
+  TFinishedEvent OnFinished;
 
   // The download's settings, handed whole to each engine this downloader starts. The fields
   // below are the names the installer sets them by.
