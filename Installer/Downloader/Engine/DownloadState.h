@@ -5,7 +5,8 @@
 
 class TSafeIniFile;
 
-// The resume state file of the download engine, an INI file:
+// The resume state file of the download engine, read and written only through this struct; an
+// INI file:
 //   [GLOBAL]  DownloadConfigMD5, Url, ContentLength, DownloadedSize, PartCount
 //   [PART_i]  StartOffset, EndOffset, DataCount, URL, Done (1/0)     for each range i
 // Reading never fails: a missing or non-numeric value takes its default, a section whose index
