@@ -2,7 +2,8 @@
 
 #include <exception>
 
-#include "Installer/Downloader/Downloader.h"
+#include "Installer/Downloader/Engine/DownloadState.h"
+#include "Installer/Downloader/Engine/Downloader.h"
 #include "Installer/Downloader/Endpoints.h"
 #include "Installer/Downloader/InstallRun.h"
 #include "platform/Platform.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-// One value of an INI file (descriptor, "test.ini", state file): def when the file or the key
+// One value of an INI file (descriptor, "test.ini"): def when the file or the key
 // is missing or the file cannot be read.
 std::string ReadIni(const std::string& path, const std::string& section, const std::string& key,
                     const std::string& def) {
@@ -60,10 +61,10 @@ void TDownloadFlow::StartDownload() {
 
   if (!FRun.FDescriptorDownloader) FRun.FDescriptorDownloader = std::make_unique<TDownloader>();
   TDownloader& descriptor = *FRun.FDescriptorDownloader;
-  descriptor.FOnProgress = [this](int64_t elapsed, double speed, double percent, int64_t received) {
+  descriptor.OnProgress = [this](int64_t elapsed, double speed, double percent, int64_t received) {
     if (OnDownloadProgress) OnDownloadProgress(elapsed, speed, percent, received);
   };
-  descriptor.FOnFinished = [this](bool success, int code, const std::string& fileName) {
+  descriptor.OnFinished = [this](bool success, int code, const std::string& fileName) {
     OnDescriptorDone(success, code, fileName);
   };
   descriptor.FPartCount = 2;
@@ -106,17 +107,17 @@ void TDownloadFlow::StartPackageDownload() {
     package.FProxyType = descriptor.FProxyType;
     package.FProxyHost = descriptor.FProxyHost;
     package.FProxyPort = descriptor.FProxyPort;
-    descriptor.FOnProgress = nullptr;
-    descriptor.FOnFinished = nullptr;
+    descriptor.OnProgress = nullptr;
+    descriptor.OnFinished = nullptr;
     // NOTE: this runs inside the descriptor downloader's own finish event, so it is released
     // only after that event has returned.
     TDownloader::ReleaseLater(std::move(FRun.FDescriptorDownloader));
   }
 
-  package.FOnProgress = [this](int64_t elapsed, double speed, double percent, int64_t received) {
+  package.OnProgress = [this](int64_t elapsed, double speed, double percent, int64_t received) {
     if (OnDownloadProgress) OnDownloadProgress(elapsed, speed, percent, received);
   };
-  package.FOnFinished = [this](bool success, int code, const std::string& fileName) {
+  package.OnFinished = [this](bool success, int code, const std::string& fileName) {
     if (OnPackageFinished) OnPackageFinished(success, code, fileName);
   };
 
@@ -149,5 +150,5 @@ bool TDownloadFlow::CheckPackageMD5Changed(const std::string& lastMD5, const std
 }
 
 std::string TDownloadFlow::ReadLastDownloadMD5(const std::string& stateFile) {
-  return ReadIni(stateFile, "GLOBAL", "DownloadConfigMD5", "");
+  return TDownloadState::StoredConfigMD5(stateFile);
 }

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "Installer/Downloader/DownloadFlow.h"
-#include "Installer/Downloader/Downloader.h"
+#include "Installer/Downloader/Engine/Downloader.h"
 #include "Installer/Downloader/Endpoints.h"
 #include "Installer/Downloader/InstallRun.h"
 #include "Installer/Downloader/UserConfig.h"

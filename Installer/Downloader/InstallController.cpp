@@ -1,7 +1,7 @@
 #include "Installer/Downloader/InstallController.h"
 
 #include "Installer/Downloader/DownloadFlow.h"
-#include "Installer/Downloader/Downloader.h"
+#include "Installer/Downloader/Engine/Downloader.h"
 #include "Installer/Downloader/FinishActions.h"
 #include "Installer/Downloader/InstallLocation.h"
 #include "Installer/Downloader/Notice.h"

@@ -1,6 +1,6 @@
 #include "Installer/Downloader/InstallRun.h"
 
-#include "Installer/Downloader/Downloader.h"
+#include "Installer/Downloader/Engine/Downloader.h"
 
 TInstallRun::TInstallRun() = default;
 TInstallRun::~TInstallRun() = default;

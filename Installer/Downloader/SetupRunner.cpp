@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "Installer/Downloader/DownloadFlow.h"
-#include "Installer/Downloader/Downloader.h"
+#include "Installer/Downloader/Engine/Downloader.h"
 #include "Installer/Downloader/InstallRun.h"
 #include "Installer/Downloader/UserConfig.h"
 #include "platform/EventLoop.h"
@@ -133,8 +133,8 @@ void TSetupRunner::RunSetup() {
   // From here on the run cannot be cancelled: the downloader is silenced and the cancel
   // controls are disabled.
   if (FRun.FPackageDownloader) {
-    FRun.FPackageDownloader->FOnProgress = nullptr;
-    FRun.FPackageDownloader->FOnFinished = nullptr;
+    FRun.FPackageDownloader->OnProgress = nullptr;
+    FRun.FPackageDownloader->OnFinished = nullptr;
   }
   DisableCancel();
   FView.Tray().SetHint("");

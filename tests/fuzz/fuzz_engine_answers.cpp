@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "Installer/Downloader/MultipartHttpDownloader.h"
+#include "Installer/Downloader/Engine/MultipartHttpDownloader.h"
 #include "platform/Clock.h"
 #include "platform/EventLoop.h"
 #include "platform/FileSystem.h"
@@ -105,11 +105,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int reports = 0;
   {
     TMultipartHttpDownloader engine(&loop);
-    engine.SetClientFactory([&] { return std::make_unique<TScriptedClient>(&loop, net); });
-    engine.SetURL("http://dl.test/file.bin");
-    engine.SetPartCount(in.ConsumeIntegralInRange(1, 8));
+    engine.Settings().ClientFactory = [&] { return std::make_unique<TScriptedClient>(&loop, net); };
+    engine.Settings().Http.URL = "http://dl.test/file.bin";
+    engine.Settings().PartCount = in.ConsumeIntegralInRange(1, 8);
     engine.SetFileStream(&target);
-    engine.SetNoStateFile(true);
+    engine.Settings().NoStateFile = true;
     engine.OnRequestDone = [&](int, const std::string&) { ++reports; };
     engine.Start();
     for (int step = 0; step < 64 && in.remaining_bytes() > 0; ++step) {

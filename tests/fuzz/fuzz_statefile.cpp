@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "Installer/Downloader/DownloadState.h"
+#include "Installer/Downloader/Engine/DownloadState.h"
 #include "platform/MemoryStream.h"
 #include "support/SafeIniFile.h"
 

@@ -1,6 +1,6 @@
 // The package downloader against real servers on 127.0.0.1: nginx (ranges, a slow path) and
 // the fault-injecting fixture server (ignored ranges, stalls, and a proxy).
-#include "Installer/Downloader/Downloader.h"
+#include "Installer/Downloader/Engine/Downloader.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -44,7 +44,7 @@ protected:
   }
   std::unique_ptr<TDownloader> Make() {
     auto downloader = std::make_unique<TDownloader>(&Loop);
-    downloader->FOnFinished = [this](bool success, int code, const std::string&) {
+    downloader->OnFinished = [this](bool success, int code, const std::string&) {
       Reports.emplace_back(success, code);
       Loop.Post([this] { Loop.Quit(); });
     };
@@ -215,7 +215,7 @@ TEST_F(DownloaderServerTest, NetworkFailureAfterHalfEndsWithCode2WithoutTheProxy
   ASSERT_TRUE(server->Started());
   auto downloader = Make();
   downloader->FTimeOut = 1;
-  downloader->FOnProgress = [&](int64_t, double, double percent, int64_t) {
+  downloader->OnProgress = [&](int64_t, double, double percent, int64_t) {
     if (percent >= 50 && server) server.reset();  // the server goes away mid-download
   };
   Run(*downloader, server->Url("/files/pkg.bin?rate=400000"));
@@ -254,7 +254,7 @@ TEST_F(DownloaderServerTest, SecondDownloaderResumesWhatTheFirstLeft) {
   TNginxServer nginx(Files.Path());
   ASSERT_TRUE(nginx.Started()) << nginx.ErrorText();
   auto first = Make();
-  first->FOnProgress = [&](int64_t, double, double percent, int64_t) {
+  first->OnProgress = [&](int64_t, double, double percent, int64_t) {
     if (percent >= 30) Loop.Quit();
   };
   first->Start(Target, nginx.Url("slow/slow.bin"));

@@ -9,7 +9,7 @@
 #include <map>
 #include <memory>
 
-#include "Installer/Downloader/MultipartHttpDownloader.h"
+#include "Installer/Downloader/Engine/MultipartHttpDownloader.h"
 #include "platform/EventLoop.h"
 #include "platform/Platform.h"
 #include "support/SafeIniFile.h"
@@ -57,9 +57,9 @@ protected:
     ASSERT_TRUE(Target);
     Engine = std::make_unique<TMultipartHttpDownloader>(&Loop);
     Engine->SetFileStream(Target.get());
-    Engine->SetStateFileName(StatePath);
-    Engine->SetCaFile(Shared->Certificate.CertFile);
-    Engine->SetPartCount(4);
+    Engine->Settings().StateFileName = StatePath;
+    Engine->Settings().Http.CaFile = Shared->Certificate.CertFile;
+    Engine->Settings().PartCount = 4;
     Engine->OnRequestDone = [this](int status, const std::string& text) {
       Done.emplace_back(status, text);
       Loop.Quit();
@@ -83,7 +83,7 @@ protected:
   }
 
   void Fetch(const std::string& url) {
-    Engine->SetURL(url);
+    Engine->Settings().Http.URL = url;
     Engine->Start();
     RunToEnd();
   }
@@ -165,7 +165,7 @@ TEST_F(MultipartDownloadTest, SmallResourcesAroundThe1024ByteRule) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     NewEngine();
-    Engine->SetNoStateFile(true);
+    Engine->Settings().NoStateFile = true;
     Fetch(Shared->Nginx->Url(c.Name));
     EXPECT_EQ(Done, kOk);
     EXPECT_EQ(TargetMd5(), SourceMd5(c.Name));
@@ -184,7 +184,7 @@ TEST_F(MultipartDownloadTest, HttpsAndTheRedirectToIt) {
   EXPECT_EQ(Done, kOk);
   EXPECT_EQ(TargetMd5(), SourceMd5("big.bin"));
   const std::string https = Shared->Fixture->HttpsUrl("/files/big.bin?tag=redirect");
-  EXPECT_EQ(Engine->URL(), https);
+  EXPECT_EQ(Engine->Settings().Http.URL, https);
   EXPECT_EQ(State("GLOBAL", "Url"), https);
   EXPECT_EQ(State("PART_2", "URL"), https);
   // The ranges went straight to the HTTPS listener.
@@ -244,14 +244,14 @@ TEST_F(MultipartDownloadTest, FaultyAnswersStillGiveTheFile) {
 }
 
 TEST_F(MultipartDownloadTest, ProxyAsking407GetsBasicCredentials) {
-  Engine->SetProxy("127.0.0.1");
-  Engine->SetProxyPort(std::to_string(Shared->Fixture->HttpPort()));
-  Engine->SetProxyUsername("user");
-  Engine->SetProxyPassword("secret");
+  Engine->Settings().Http.Proxy = "127.0.0.1";
+  Engine->Settings().Http.ProxyPort = std::to_string(Shared->Fixture->HttpPort());
+  Engine->Settings().Http.ProxyUsername = "user";
+  Engine->Settings().Http.ProxyPassword = "secret";
   Fetch("http://files.test/files/big.bin?tag=proxy");
   EXPECT_EQ(Done, kOk);
   EXPECT_EQ(TargetMd5(), SourceMd5("big.bin"));
-  EXPECT_EQ(Engine->ProxyAuth(), httpAuthBasic);
+  EXPECT_EQ(Engine->Settings().Http.ProxyAuth, httpAuthBasic);
   int withCredentials = 0, without = 0;
   for (const auto& request : Shared->Fixture->Requests()) {
     if (request.Path != "/files/big.bin?tag=proxy") continue;
@@ -262,7 +262,7 @@ TEST_F(MultipartDownloadTest, ProxyAsking407GetsBasicCredentials) {
 }
 
 TEST_F(MultipartDownloadTest, StallAbortsSavesTheStateAndRaisesTimeOut) {
-  Engine->SetTimeOut(1);
+  Engine->Settings().TimeOut = 1;
   Fetch(Shared->Fixture->Url("/files/big.bin?stall=70000"));
   EXPECT_EQ(Done, (TDone{{503, "Transfert aborted"}}));
   EXPECT_EQ(TimeOuts, 1);
@@ -286,7 +286,7 @@ TEST_F(MultipartDownloadTest, StallAbortsSavesTheStateAndRaisesTimeOut) {
 }
 
 TEST_F(MultipartDownloadTest, PauseThenResumeCompletes) {
-  Engine->SetURL(Shared->Nginx->Url("slow/slow.bin"));
+  Engine->Settings().Http.URL = Shared->Nginx->Url("slow/slow.bin");
   Engine->Start();
   Loop.SingleShot(700, [this] { Engine->Pause(); });
   RunToEnd();

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "DownloaderWindowFixture.h"
-#include "Installer/Downloader/Downloader.h"
+#include "Installer/Downloader/Engine/Downloader.h"
 #include "Installer/Downloader/Endpoints.h"
 #include "platform/Platform.h"
 #include "platform/fake/FakeProcesses.h"
@@ -40,7 +40,7 @@ class DownloadFlowTest : public TDownloaderWindowTest {
   // The descriptor downloader reports its outcome (the flow ignores which one).
   void FinishDescriptor(bool success = true, int code = 0) {
     ASSERT_TRUE(Run().FDescriptorDownloader);
-    auto finished = Run().FDescriptorDownloader->FOnFinished;
+    auto finished = Run().FDescriptorDownloader->OnFinished;
     ASSERT_TRUE(finished);
     finished(success, code, DownloadFile("dl-info-qvb.upt"));
   }
@@ -64,7 +64,7 @@ TEST_F(DownloadFlowTest, StartDownloadFetchesAFreshDescriptorWithTwoPartsAndNoSt
   EXPECT_EQ(d.FPartCount, 2);
   EXPECT_TRUE(d.FNoStateFile);
   EXPECT_FALSE(d.FCheckMD5);
-  EXPECT_TRUE(d.FOnProgress);
+  EXPECT_TRUE(d.OnProgress);
   ASSERT_EQ(FStarts.size(), 1u);
   EXPECT_EQ(FStarts[0].Downloader, Run().FDescriptorDownloader.get());
   EXPECT_EQ(FStarts[0].FileName, DownloadFile("dl-info-qvb.upt"));
@@ -147,8 +147,8 @@ TEST_F(DownloadFlowTest, PackagePhaseTakesOverTheProxyAndReleasesTheDescriptorDo
   EXPECT_EQ(p.FProxyType, ptWindowsIE);
   EXPECT_EQ(p.FProxyHost, "proxy.lan");
   EXPECT_EQ(p.FProxyPort, "3128");
-  EXPECT_TRUE(p.FOnProgress);
-  EXPECT_TRUE(p.FOnFinished);
+  EXPECT_TRUE(p.OnProgress);
+  EXPECT_TRUE(p.OnFinished);
   FLoop.ProcessPendingMessages();  // the posted release runs without touching the window
 }
 
@@ -159,18 +159,18 @@ TEST_F(DownloadFlowTest, DownloaderReportsReachTheDownloadAndFinishedPages) {
   auto& bar = Ctl<TRdProgressBar>("imgProgress_DP");
   Flow().StartDownload();
   EXPECT_EQ(Form().ActivePage(), TInstallPage::Download);
-  Run().FDescriptorDownloader->FOnProgress(100, 1.0, 50, 1);
+  Run().FDescriptorDownloader->OnProgress(100, 1.0, 50, 1);
   EXPECT_EQ(bar.Position(), 0);
   EXPECT_TRUE(Ctl<TControl>("Label_Initializing_DP").Visible());
 
   FinishDescriptor(false, 2);
   ASSERT_TRUE(Run().FPackageDownloader);
-  Run().FPackageDownloader->FOnProgress(100, 1.0, 50, 1);
+  Run().FPackageDownloader->OnProgress(100, 1.0, 50, 1);
   EXPECT_EQ(bar.Position(), 3350);
   EXPECT_EQ(Ctl<TControl>("lblDownloadpgInstalling").Caption(), "Installing: 33%");
   EXPECT_FALSE(Ctl<TControl>("Label_Initializing_DP").Visible());
 
-  Run().FPackageDownloader->FOnFinished(false, 2, DownloadFile("QVBSetup.exe"));
+  Run().FPackageDownloader->OnFinished(false, 2, DownloadFile("QVBSetup.exe"));
   EXPECT_EQ(Form().ActivePage(), TInstallPage::Finished);
   EXPECT_TRUE(Ctl<TControl>("Rdbtn_FinishpgClose").Visible()) << "the failure form";
   EXPECT_FALSE(Ctl<TControl>("btnFinished").Visible());

@@ -7,9 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Installer/Downloader/Downloader.h"
-#include "Installer/Downloader/MultipartHttpDownloader.h"
-#include "Installer/Downloader/PrefixMD5.h"
+#include "Installer/Downloader/Engine/DownloadState.h"
+#include "Installer/Downloader/Engine/Downloader.h"
+#include "Installer/Downloader/Engine/MultipartHttpDownloader.h"
+#include "Installer/Downloader/Engine/PrefixMD5.h"
 #include "platform/EventLoop.h"
 #include "platform/FileSystem.h"
 #include "platform/Platform.h"
@@ -68,7 +69,7 @@ protected:
   void MakeDownloader() {
     Downloader = std::make_unique<TDownloader>(&Loop);
     Downloader->FClientFactory = [this] { return std::make_unique<TScriptedClient>(&Loop, Net); };
-    Downloader->FOnFinished = [this](bool success, int code, const std::string& file) {
+    Downloader->OnFinished = [this](bool success, int code, const std::string& file) {
       Finished.emplace_back(success, code);
       EXPECT_EQ(file, Target);
     };
@@ -121,7 +122,7 @@ protected:
       client.Finish(httperrNone);
       return true;
     }
-    client.Head(206, last - first + 1,
+    client.Head(206, last - first + 1, "bytes",
                 "bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" + std::to_string(size));
     std::string body = Data.substr(size_t(first), size_t(last - first + 1));
     if (mode == TServe::HalfThen416) {
@@ -140,7 +141,7 @@ protected:
     Serve(TServe::Stall, 2);
     ASSERT_EQ(Net.Live.size(), 4u);
     TScriptedClient& first = *Net.Live[0];
-    first.Head(206, 10001, "bytes 0-10000/40000");
+    first.Head(206, 10001, "bytes", "bytes 0-10000/40000");
     first.Body(Data.substr(0, size_t(count)));
     Settle();
   }
@@ -170,6 +171,37 @@ public:
   }
   ~TProxyEnv() { unsetenv("http_proxy"); }
 };
+
+// ---- the settings
+
+// What the downloader is set to reaches every request of its engine and the state file; a
+// direct download sends no proxy even when a proxy host is known.
+TEST_F(DownloaderTest, SettingsReachEveryRequestAndTheStateFile) {
+  Downloader->FPartCount = 2;
+  Downloader->FCaFile = "/etc/qvb-test-ca.pem";
+  Downloader->FProxyHost = "proxy.lan";
+  Downloader->FProxyPort = "3128";
+  Downloader->FMD5 = Md5Of(Data);
+  Downloader->Start(Target, "http://dl.test/QVBSetup.exe");
+  Serve(TServe::Stall, 2);  // the probe is answered, the ranges hang
+  ASSERT_EQ(Net.Gets.size(), 3u);
+  EXPECT_EQ(Net.Gets[1].RangeBegin, 0);
+  EXPECT_EQ(Net.Gets[2].RangeBegin, 20001);
+  for (const THttpSettings& s : Net.Gets) {
+    EXPECT_EQ(s.URL, "http://dl.test/QVBSetup.exe");
+    EXPECT_EQ(s.CaFile, "/etc/qvb-test-ca.pem");
+    EXPECT_EQ(s.Proxy, "");
+    EXPECT_EQ(s.ProxyPort, "");
+  }
+  Downloader->Stop();  // saves the state
+  Settle();
+  TDownloadState state;
+  ASSERT_TRUE(TDownloadState::ReadFile(Target + ".dat", state));
+  EXPECT_EQ(state.ConfigMD5, Md5Of(Data));
+  EXPECT_EQ(state.Url, "http://dl.test/QVBSetup.exe");
+  EXPECT_EQ(state.PartCount, 2);
+  EXPECT_EQ(TDownloadState::StoredConfigMD5(Target + ".dat"), Md5Of(Data));
+}
 
 // ---- finish codes of complete downloads
 
@@ -375,7 +407,7 @@ TEST(DownloaderResumeTest, TargetThatCannotBeOpenedIsCheckedByMD5IgnoringCase) {
     TDownloader downloader(&loop);
     downloader.FClientFactory = [&] { return std::make_unique<TScriptedClient>(&loop, net); };
     TReports finished;
-    downloader.FOnFinished = [&](bool success, int code, const std::string&) {
+    downloader.OnFinished = [&](bool success, int code, const std::string&) {
       finished.emplace_back(success, code);
     };
     downloader.FCheckMD5 = true;
@@ -473,7 +505,7 @@ TEST_F(DownloaderTest, StopThenStartAgainResumesFromTheStateFile) {
 
 TEST_F(DownloaderTest, ReleaseLaterFromTheFinishEventFreesAfterTheEvent) {
   bool released = false;
-  Downloader->FOnFinished = [&](bool, int, const std::string&) {
+  Downloader->OnFinished = [&](bool, int, const std::string&) {
     TDownloader::ReleaseLater(std::move(Downloader));
     released = true;
   };
@@ -485,12 +517,17 @@ TEST_F(DownloaderTest, ReleaseLaterFromTheFinishEventFreesAfterTheEvent) {
   EXPECT_TRUE(Net.Live.empty());
 }
 
+// The owner keeps the size a downloader learned and hands it to the one that follows; a
+// downloader that was given none knows none, whatever other downloaders have seen.
 TEST_F(DownloaderTest, ContentLengthOutlivesTheDownloader) {
   Downloader->Start(Target, "http://dl.test/QVBSetup.exe");
   Serve(TServe::Ok);
+  const int64_t known = Downloader->GetContentLength();
   Downloader.reset();
-  TDownloader other(&Loop);
+  TDownloader other(&Loop, known);
   EXPECT_EQ(other.GetContentLength(), 40000);
+  TDownloader unrelated(&Loop);
+  EXPECT_EQ(unrelated.GetContentLength(), 0);
 }
 
 TEST(DownloaderProxyTest, SystemProxyList) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "DownloaderWindowFixture.h"
-#include "Installer/Downloader/Downloader.h"
+#include "Installer/Downloader/Engine/Downloader.h"
 #include "Installer/Downloader/Endpoints.h"
 #include "PeImageBuilder.h"
 #include "public/rdcontrol/Control.h"

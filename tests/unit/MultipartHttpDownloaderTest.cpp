@@ -6,100 +6,15 @@
 #include <cerrno>
 #include <map>
 
-#include "Installer/Downloader/DownloadState.h"
-#include "Installer/Downloader/MultipartHttpDownloader.h"
+#include "Installer/Downloader/Engine/DownloadState.h"
+#include "Installer/Downloader/Engine/MultipartHttpDownloader.h"
 #include "platform/fake/FakePlatform.h"
 #include "support/SafeIniFile.h"
+#include "tests/unit/ScriptedHttpClient.h"
 
 namespace {
 
-// ---- fixtures: scripted clients, a target in memory, a file system that can refuse writes
-
-class TFakeHttpClient;
-struct TFakeNet {
-  std::vector<TFakeHttpClient*> Clients;  // live clients in creation order
-};
-
-// A client whose answers the test scripts. Like the real one it reports an Abort from the loop.
-class TFakeHttpClient : public THttpClient {
-public:
-  TFakeHttpClient(TEventLoop* loop, TFakeNet& net) : THttpClient(loop), FNet(net) { net.Clients.push_back(this); }
-  ~TFakeHttpClient() override {
-    *FAlive = false;
-    FNet.Clients.erase(std::find(FNet.Clients.begin(), FNet.Clients.end(), this));
-  }
-
-  void Get() override {
-    FRunning = true;
-    FResponse = {};
-    Requests.push_back(RangeText());
-    Headers = FSettings.ExtraHeaders;
-    if (OnBeforeHeaderSend) OnBeforeHeaderSend(*this, Headers);
-  }
-  void Post(const std::string&, const std::string&) override {}
-  void Abort() override {
-    if (!FRunning) return;
-    FRunning = false;
-    ++Aborts;
-    std::weak_ptr<bool> alive = FAlive;
-    FLoop->Post([this, alive] {
-      if (!alive.expired() && OnRequestDone) OnRequestDone(*this, httperrAborted);
-    });
-  }
-  bool Busy() const override { return FRunning; }
-
-  std::string RangeText() const {
-    if (FSettings.RangeBegin < 0) return "";
-    return "bytes=" + std::to_string(FSettings.RangeBegin) + "-" +
-           (FSettings.RangeEnd >= 0 ? std::to_string(FSettings.RangeEnd) : "");
-  }
-
-  // ---- the script
-  void Head(int status, int64_t length, const std::string& acceptRanges = "bytes", const std::string& contentRange = "",
-            const std::string& location = "", const std::string& reason = "") {
-    FResponse.StatusCode = status;
-    FResponse.ReasonPhrase = reason.empty() ? (status == 200 ? "OK" : status == 206 ? "Partial Content" : "Error") : reason;
-    FResponse.ContentLength = length;
-    FResponse.AcceptRanges = acceptRanges;
-    FResponse.ContentRange = contentRange;
-    FResponse.Location = location.empty() ? FSettings.URL : location;
-    FResponse.Headers = HeadLines;
-    if (OnHeaderEnd) OnHeaderEnd(*this);
-  }
-  void Body(const std::string& bytes, size_t block = 300) {
-    for (size_t at = 0; at < bytes.size() && FRunning; at += block) {
-      std::string part = bytes.substr(at, block);
-      if (OnDocumentData) OnDocumentData(*this, part.data(), part.size());
-    }
-  }
-  void Finish(int error = httperrNone) {
-    if (!FRunning) return;
-    FRunning = false;
-    if (OnRequestDone) OnRequestDone(*this, error);
-  }
-  // A correct 206 answer to the running request, cut after count bytes when count >= 0.
-  void Serve(const std::string& resource, int64_t count = -1) {
-    const int64_t size = int64_t(resource.size());
-    const int64_t first = std::max<int64_t>(FSettings.RangeBegin, 0);
-    const int64_t last = FSettings.RangeEnd >= 0 ? std::min(FSettings.RangeEnd, size - 1) : size - 1;
-    Head(206, last - first + 1, "bytes",
-         "bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" + std::to_string(size));
-    std::string body = resource.substr(size_t(first), size_t(last - first + 1));
-    if (count >= 0) body.resize(size_t(count));
-    Body(body);
-    Finish(count >= 0 && count < last - first + 1 ? 56 : httperrNone);
-  }
-
-  std::vector<std::string> Requests;  // the Range header of every Get ("" for none)
-  std::vector<std::string> Headers;   // the extra headers of the last Get
-  std::vector<std::string> HeadLines;  // raw "Name: value" lines of the next answer's head
-  int Aborts{0};
-
-private:
-  TFakeNet& FNet;
-  bool FRunning{false};
-  std::shared_ptr<bool> FAlive{std::make_shared<bool>(true)};
-};
+// ---- fixtures: a target in memory, a file system that can refuse writes
 
 class TMemFile : public TFile {
 public:
@@ -215,11 +130,11 @@ protected:
   }
   void MakeEngine() {
     Engine = std::make_unique<TMultipartHttpDownloader>(&Loop);
-    Engine->SetClientFactory([this] { return std::make_unique<TFakeHttpClient>(&Loop, Net); });
-    Engine->SetURL("http://dl.test/file.bin");
-    Engine->SetPartCount(4);
+    Engine->Settings().ClientFactory = [this] { return std::make_unique<TScriptedClient>(&Loop, Net); };
+    Engine->Settings().Http.URL = "http://dl.test/file.bin";
+    Engine->Settings().PartCount = 4;
     Engine->SetFileStream(&Target);
-    Engine->SetStateFileName(kStateFile);
+    Engine->Settings().StateFileName = kStateFile;
     Engine->OnRequestDone = [this](int status, const std::string& text) {
       Done.emplace_back(status, text);
       Trace.push_back("done");
@@ -239,15 +154,15 @@ protected:
     Probe()->Head(200, size, acceptRanges);
     Settle();
   }
-  TFakeHttpClient* Probe() { return Net.Clients.back(); }
-  TFakeHttpClient* Range(int i) { return Net.Clients.at(size_t(i)); }
+  TScriptedClient* Probe() { return Net.Live.back(); }
+  TScriptedClient* Range(int i) { return Net.Live.at(size_t(i)); }
   std::vector<std::string> CurrentRequests() {
     std::vector<std::string> ranges;
-    for (auto* client : Net.Clients) ranges.push_back(client->Requests.empty() ? "(none)" : client->Requests.back());
+    for (auto* client : Net.Live) ranges.push_back(client->Requests.empty() ? "(none)" : client->Requests.back());
     return ranges;
   }
   void ServeAll() {
-    for (auto* client : std::vector<TFakeHttpClient*>(Net.Clients))
+    for (auto* client : std::vector<TScriptedClient*>(Net.Live))
       if (client->Busy()) client->Serve(Resource);
     Settle();
   }
@@ -279,7 +194,8 @@ protected:
   std::unique_ptr<TPlatform> FPrevious;
   TManualClock Clock;
   TEventLoop Loop{&Clock};
-  TFakeNet Net;
+  // Bodies arrive in small blocks, so that a range fills over many events.
+  TNet Net{{}, {}, 300};
   TMemFile Target;
   std::unique_ptr<TMultipartHttpDownloader> Engine;
   std::string Resource;
@@ -314,15 +230,15 @@ TEST_F(MultipartHttpDownloaderTest, RangeLayoutOfTheProbedSize) {
     SCOPED_TRACE(std::to_string(c.Size) + " in " + std::to_string(c.Parts) + " '" + c.AcceptRanges + "'");
     Fresh();
     Target.Data = std::string(5000, 'x');  // an older, longer file: cut to size at the end
-    Engine->SetPartCount(c.Parts);
+    Engine->Settings().PartCount = c.Parts;
     StartAndProbe(c.Size, c.AcceptRanges);
     if (c.Parts == 1500) {  // as many ranges of 3 bytes as fit in the resource
-      ASSERT_EQ(Engine->PartCount(), 667);
+      ASSERT_EQ(Engine->Settings().PartCount, 667);
       EXPECT_EQ(CurrentRequests().back(), "bytes=1998-2000");
       EXPECT_EQ(CurrentRequests().front(), "bytes=0-2");
     } else {
       EXPECT_EQ(CurrentRequests(), c.Ranges);
-      EXPECT_EQ(Engine->PartCount(), int(c.Ranges.size()));
+      EXPECT_EQ(Engine->Settings().PartCount, int(c.Ranges.size()));
     }
     if (c.Size < 0) Resource = MakeResource(2500);
     ServeAll();
@@ -333,10 +249,10 @@ TEST_F(MultipartHttpDownloaderTest, RangeLayoutOfTheProbedSize) {
 }
 
 TEST_F(MultipartHttpDownloaderTest, ProbeSendsNoRangeAndCarriesBeforeHeadersStr) {
-  Engine->SetBeforeHeadersStr("X-One: 1\r\nX-Two: 2");
-  Engine->SetFromEmail("qa@example.test");
+  Engine->Settings().BeforeHeaders = "X-One: 1\r\nX-Two: 2";
+  Engine->Settings().Http.FromEmail = "qa@example.test";
   Engine->Start();
-  TFakeHttpClient* probe = Probe();
+  TScriptedClient* probe = Probe();
   EXPECT_EQ(probe->Requests, std::vector<std::string>{""});
   EXPECT_EQ(probe->Headers, (std::vector<std::string>{"X-One: 1", "X-Two: 2"}));
   EXPECT_EQ(probe->Settings().FromEmail, "qa@example.test");
@@ -386,21 +302,21 @@ TEST_F(MultipartHttpDownloaderTest, ProbeFailuresAreReportedOnce) {
     Probe()->Finish(c.Error);
     Settle();
     EXPECT_EQ(Done, c.Expected);
-    EXPECT_EQ(Net.Clients.size(), 1u);  // no range was started
+    EXPECT_EQ(Net.Live.size(), 1u);  // no range was started
   }
 }
 
 TEST_F(MultipartHttpDownloaderTest, RedirectAndProxyAuthenticationOfTheProbeReachTheRanges) {
-  Engine->SetProxy("proxy.test");
-  Engine->SetProxyUsername("user");
+  Engine->Settings().Http.Proxy = "proxy.test";
+  Engine->Settings().Http.ProxyUsername = "user";
   Engine->Start();
   Probe()->Head(407, 0);  // the client asks again with the scheme chosen here
-  EXPECT_EQ(Engine->ProxyAuth(), httpAuthBasic);
+  EXPECT_EQ(Engine->Settings().Http.ProxyAuth, httpAuthBasic);
   EXPECT_EQ(Probe()->Settings().ProxyAuth, httpAuthBasic);
   Probe()->Head(200, 4000, "bytes", "", "https://mirror.test/file.bin");
   Settle();
-  EXPECT_EQ(Engine->URL(), "https://mirror.test/file.bin");
-  ASSERT_EQ(Net.Clients.size(), 4u);
+  EXPECT_EQ(Engine->Settings().Http.URL, "https://mirror.test/file.bin");
+  ASSERT_EQ(Net.Live.size(), 4u);
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(Range(i)->Settings().URL, "https://mirror.test/file.bin");
     EXPECT_EQ(Range(i)->Settings().ProxyAuth, httpAuthBasic);
@@ -442,7 +358,7 @@ TEST_F(MultipartHttpDownloaderTest, StatisticsEveryHalfSecond) {
 }
 
 TEST_F(MultipartHttpDownloaderTest, WatchdogAbortsAStalledRunAndSavesItsState) {
-  Engine->SetTimeOut(30);
+  Engine->Settings().TimeOut = 30;
   StartAndProbe(4000);
   Range(0)->Head(206, 1001, "bytes", "bytes 0-1000/4000");
   Range(0)->Body(Resource.substr(0, 100));
@@ -463,7 +379,7 @@ TEST_F(MultipartHttpDownloaderTest, WatchdogAbortsAStalledRunAndSavesItsState) {
 }
 
 TEST_F(MultipartHttpDownloaderTest, WatchdogCoversAProbeThatNeverAnswers) {
-  Engine->SetTimeOut(5);
+  Engine->Settings().TimeOut = 5;
   Engine->Start();
   Loop.PumpFor(5600);
   Settle();
@@ -577,7 +493,7 @@ TEST_F(MultipartHttpDownloaderTest, AnswersThatBreakTheProtocolEndTheRunAsATrans
   Probe()->Finish(httperrAborted);
   Settle();
   EXPECT_EQ(Done, (TDone{{httperrProtocol, "Invalid answer"}}));
-  EXPECT_EQ(Net.Clients.size(), 1u);  // no ranges
+  EXPECT_EQ(Net.Live.size(), 1u);  // no ranges
 }
 
 TEST_F(MultipartHttpDownloaderTest, ContentRangeEndingAtTheLargestOffsetIsTakenWithoutOverflow) {
@@ -603,18 +519,18 @@ TEST_F(MultipartHttpDownloaderTest, LargestAnnouncedSizeIsLaidOutWithoutOverflow
 // A target that cannot take the resource ends the run at once with StatusNoSpace, before the
 // first byte when the drive is too small for the announced size, else at the failed write.
 TEST_F(MultipartHttpDownloaderTest, TargetWithoutRoomEndsTheRunAtOnce) {
-  Engine->SetTargetFolder("C:\\dl");
+  Engine->Settings().TargetFolder = "C:\\dl";
   Engine->Start();
   Probe()->Head(200, int64_t(1000000000000000));  // 10^15 bytes
   Settle();
   EXPECT_EQ(Done, (TDone{{TMultipartHttpDownloader::StatusNoSpace, "Not enough space for the target"}}));
-  for (auto* client : Net.Clients) EXPECT_TRUE(client->Requests.empty() || client->Requests.back().empty());
+  for (auto* client : Net.Live) EXPECT_TRUE(client->Requests.empty() || client->Requests.back().empty());
   EXPECT_FALSE(StateExists());
 
   for (int error : {ENOSPC, EFBIG}) {
     SCOPED_TRACE(error);
     Fresh();
-    Engine->SetTargetFolder("C:\\dl");
+    Engine->Settings().TargetFolder = "C:\\dl";
     StartAndProbe(4000);
     Range(0)->Serve(Resource);
     Loop.PumpFor(500);  // the state claims range 0
@@ -682,17 +598,17 @@ TEST_F(MultipartHttpDownloaderTest, OperationsRefuseWhatTheyCannotDo) {
     }
     return std::string("(nothing thrown)");
   };
-  Engine->SetPartCount(0);
+  Engine->Settings().PartCount = 0;
   EXPECT_EQ(message([&] { Engine->Start(); }), "PartCount must be positive");
-  Engine->SetStateFileName("");
+  Engine->Settings().StateFileName = "";
   EXPECT_EQ(message([&] { Engine->Pause(); }), "TMultipartHttpDownloader.Pause: No file name specified");
   EXPECT_EQ(message([&] { Engine->Resume(); }), "TMultipartHttpDownloader.Resume: No file name specified");
-  Engine->SetStateFileName("file.bin.dat");
+  Engine->Settings().StateFileName = "file.bin.dat";
   EXPECT_EQ(Engine->StateFileName(), ".\\file.bin.dat");
 }
 
 TEST_F(MultipartHttpDownloaderTest, PauseSavesEveryKeyAndResumeCompletes) {
-  Engine->SetConfigMD5("0123456789abcdef0123456789abcdef");
+  Engine->Settings().MD5 = "0123456789abcdef0123456789abcdef";
   StartAndProbe(4000);
   Range(0)->Serve(Resource);  // complete
   Range(1)->Serve(Resource, 400);
@@ -810,7 +726,7 @@ TEST_F(MultipartHttpDownloaderTest, FinishedStateSendsNoRequest) {
     WriteStateText(StateFor({1001, 1001, 1001, 997}));
     Target.Data = c.Target;
     StartAndProbe(4000);
-    for (auto* client : Net.Clients) EXPECT_TRUE(client->Requests.empty());
+    for (auto* client : Net.Live) EXPECT_TRUE(client->Requests.empty());
     EXPECT_EQ(Done, (TDone{{200, "Check the last time download finished"}}));
     EXPECT_TRUE(Target.Data == resource);
   }
@@ -863,7 +779,7 @@ TEST_F(MultipartHttpDownloaderTest, ResumeOfAStateThatCannotBeContinuedStartsOve
     WriteStateText(state);
     Engine->Resume();
     Settle();
-    ASSERT_EQ(Net.Clients.size(), 1u);
+    ASSERT_EQ(Net.Live.size(), 1u);
     EXPECT_EQ(Probe()->Requests, std::vector<std::string>{""});  // a probe, not a range
     Engine->Abort();
     Settle();

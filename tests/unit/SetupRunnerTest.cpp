@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "DownloaderWindowFixture.h"
-#include "Installer/Downloader/Downloader.h"
+#include "Installer/Downloader/Engine/Downloader.h"
 #include "PeImageBuilder.h"
 #include "platform/fake/FakeDebugOutput.h"
 #include "platform/fake/FakeEnvironment.h"
@@ -231,7 +231,7 @@ TEST_F(SetupRunnerTest, FailedDownloadShowsTheFailurePage) {
 TEST_F(SetupRunnerTest, VerifiedPackageRunsSilentlyWhileTheTimerMovesTheBar) {
   Files().AddFile(SetupFile(), "setup");
   Run().FPackageDownloader = std::make_unique<TDownloader>();
-  Run().FPackageDownloader->FOnProgress = [](int64_t, double, double, int64_t) {};
+  Run().FPackageDownloader->OnProgress = [](int64_t, double, double, int64_t) {};
   Bar().SetPosition(6700);
   SetOptions(false, true, false);
   Processes().SetNextRunPolls(500);  // five seconds of 10 ms waits
@@ -261,7 +261,7 @@ TEST_F(SetupRunnerTest, VerifiedPackageRunsSilentlyWhileTheTimerMovesTheBar) {
   EXPECT_LT(midPosition, 9930);
   EXPECT_EQ(midCaption, "Installing: " + std::to_string(midPosition / 100) + "%");
   EXPECT_TRUE(cancelLocked);
-  EXPECT_FALSE(Run().FPackageDownloader->FOnProgress) << "the downloader is silenced";
+  EXPECT_FALSE(Run().FPackageDownloader->OnProgress) << "the downloader is silenced";
   EXPECT_FALSE(Ctl<TCCTrayIcon>("Tray").Hint().size());
   EXPECT_FALSE(Ctl<TControl>("Label_DownloadSize_DP").Visible());
   EXPECT_FALSE(Ctl<TControl>("Label_DownloadTotalSize_DP").Visible());

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "Installer/Downloader/DownloadFlow.h"
-#include "Installer/Downloader/Downloader.h"
+#include "Installer/Downloader/Engine/Downloader.h"
 #include "Installer/Downloader/InstallController.h"
 #include "Installer/Downloader/InstallerApp.h"
 #include "Installer/Downloader/Notice.h"
@@ -470,8 +470,8 @@ TEST_F(FrmQVBDownloaderTest, CancelQuestionHoldsTheRunningDownloadAndNoResumesIt
     downloader->FNoStateFile = !package;
     int progress = 0;
     std::vector<std::pair<bool, int>> finished;
-    downloader->FOnProgress = [&](int64_t, double, double, int64_t) { ++progress; };
-    downloader->FOnFinished = [&](bool success, int code, const std::string&) {
+    downloader->OnProgress = [&](int64_t, double, double, int64_t) { ++progress; };
+    downloader->OnFinished = [&](bool success, int code, const std::string&) {
       finished.emplace_back(success, code);
     };
     const std::string target = Controller->Run().FDownloadPath + (package ? "QVBSetup.exe" : "descriptor.json");
@@ -488,7 +488,7 @@ TEST_F(FrmQVBDownloaderTest, CancelQuestionHoldsTheRunningDownloadAndNoResumesIt
     };
     serveRound();  // the probe
     ASSERT_EQ(net.Live.size(), 4u);
-    net.Live[0]->Head(206, 10001, "bytes 0-10000/40000");
+    net.Live[0]->Head(206, 10001, "bytes", "bytes 0-10000/40000");
     net.Live[0]->Body(data.substr(0, 6000));
     loop.PumpFor(600);
     ASSERT_GT(progress, 0);
@@ -535,7 +535,7 @@ TEST_F(FrmQVBDownloaderTest, CancelAfterTheDownloadSucceededDoesNothing) {
   TDownloader& package = *Controller->Run().FPackageDownloader;
   package.FClientFactory = [&] { return std::make_unique<TScriptedClient>(&loop, net); };
   size_t requestsAtFinish = 0;
-  package.FOnFinished = [&](bool success, int code, const std::string& file) {
+  package.OnFinished = [&](bool success, int code, const std::string& file) {
     requestsAtFinish = net.Gets.size();
     loop.Post([&] { Click("lbl_DownloadpgCancel"); });
     Controller->SetupRunner().OnDownloadFinished(success, code, file);

@@ -26,7 +26,7 @@
 #include <thread>
 
 #include "Installer/Downloader/InstallerApp.h"
-#include "Installer/Downloader/PrefixMD5.h"
+#include "Installer/Downloader/Engine/PrefixMD5.h"
 #include "platform/Platform.h"
 #include "service/ProductApi.h"
 #include "support/IniService.h"

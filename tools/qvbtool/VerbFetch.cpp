@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "Installer/Downloader/Downloader.h"
+#include "Installer/Downloader/Engine/Downloader.h"
 #include "platform/EventLoop.h"
 #include "tools/qvbtool/Verb.h"
 
@@ -83,13 +83,13 @@ int RunFetch(const std::vector<std::string>& args) {
   downloader.FMD5 = md5;
   const bool terminal = isatty(2) != 0;
   if (terminal)
-    downloader.FOnProgress = [&](int64_t, double speed, double percent, int64_t received) {
+    downloader.OnProgress = [&](int64_t, double speed, double percent, int64_t received) {
       DrawProgress(percent, speed, received, downloader.GetContentLength());
     };
   bool finished = false;
   bool success = false;
   int code = -1;
-  downloader.FOnFinished = [&](bool ok, int result, const std::string&) {
+  downloader.OnFinished = [&](bool ok, int result, const std::string&) {
     // The first report ends the run; a failure may follow a restart that itself failed.
     if (finished) return;
     finished = true;

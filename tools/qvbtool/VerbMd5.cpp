@@ -1,7 +1,7 @@
 #include <cstring>
 #include <iostream>
 
-#include "Installer/Downloader/PrefixMD5.h"
+#include "Installer/Downloader/Engine/PrefixMD5.h"
 #include "platform/FileSystem.h"
 #include "platform/Platform.h"
 #include "tools/qvbtool/Verb.h"

@@ -5,7 +5,8 @@
 
 class TSafeIniFile;
 
-// The resume state file of the download engine, an INI file:
+// The resume state file of the download engine, read and written only through this struct; an
+// INI file:
 //   [GLOBAL]  DownloadConfigMD5, Url, ContentLength, DownloadedSize, PartCount
 //   [PART_i]  StartOffset, EndOffset, DataCount, URL, Done (1/0)     for each range i
 // Reading never fails: a missing or non-numeric value takes its default, a section whose index
@@ -31,6 +32,16 @@ struct TDownloadState {
   static TDownloadState Read(const TSafeIniFile& ini);
   // Replaces the GLOBAL and every PART_ section of ini; other sections stay.
   void Write(TSafeIniFile& ini) const;
+
+  // Reads the state file path into state; false when it cannot be read (a missing file reads
+  // as an empty state).
+  static bool ReadFile(const std::string& path, TDownloadState& state);
+  // Writes this state into the state file path, replacing the file as a whole (other sections
+  // stay); durable: synced to the disk first. Returns "" or what went wrong.
+  std::string WriteFile(const std::string& path, bool durable) const;
+  // The package MD5 of the download the state file belongs to; "" when the file is missing or
+  // cannot be read.
+  static std::string StoredConfigMD5(const std::string& path);
 
   // True when the parts cover the bytes 0..ContentLength-1 exactly once (a part may end one
   // past the last byte) and every count lies within its part: only then may a run continue

@@ -1,16 +1,15 @@
-#include "Installer/Downloader/MultipartHttpDownloader.h"
+#include "Installer/Downloader/Engine/MultipartHttpDownloader.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <stdexcept>
 
-#include "Installer/Downloader/DownloadState.h"
+#include "Installer/Downloader/Engine/DownloadState.h"
 #include "platform/FileSystem.h"
 #include "platform/Platform.h"
 #include "platform/TextCodec.h"
 #include "support/IniService.h"
-#include "support/SafeIniFile.h"
 
 // Sections: clients; Start and the probe; the start of the ranges; document data and the end
 // of a range; completion; the timer and the watchdog; Abort, Pause, Resume; the state file.
@@ -54,9 +53,8 @@ bool IsNoSpace(int error) {
 }
 }  // namespace
 
-TMultipartHttpDownloader::TMultipartHttpDownloader(TEventLoop* loop) : FLoop(loop ? loop : &TEventLoop::Main()) {
-  FFactory = [this] { return NewHttpClient(FLoop); };
-}
+TMultipartHttpDownloader::TMultipartHttpDownloader(TEventLoop* loop, TDownloadSettings settings)
+    : FLoop(loop ? loop : &TEventLoop::Main()), FSettings(std::move(settings)) {}
 
 TMultipartHttpDownloader::~TMultipartHttpDownloader() {
   *FAlive = false;
@@ -66,8 +64,9 @@ TMultipartHttpDownloader::~TMultipartHttpDownloader() {
   FClients.clear();
 }
 
-void TMultipartHttpDownloader::SetStateFileName(const std::string& name) {
-  FStateFileName = name.empty() ? name : TIniService::LocalPath(name);
+std::string TMultipartHttpDownloader::StateFileName() const {
+  const std::string& name = FSettings.StateFileName;
+  return name.empty() ? name : TIniService::LocalPath(name);
 }
 
 void TMultipartHttpDownloader::Display(const std::string& text, int code) {
@@ -80,11 +79,15 @@ void TMultipartHttpDownloader::ShowStats() {
 
 // ---- clients ----
 
+std::unique_ptr<THttpClient> TMultipartHttpDownloader::MakeHttpClient() {
+  return FSettings.ClientFactory ? FSettings.ClientFactory() : NewHttpClient(FLoop);
+}
+
 std::unique_ptr<TMyHttpCli> TMultipartHttpDownloader::NewClient(int index, const std::string& url) {
-  auto client = std::make_unique<TMyHttpCli>(FFactory(), index);
+  auto client = std::make_unique<TMyHttpCli>(MakeHttpClient(), index);
   THttpSettings& s = client->Http().Settings();
-  s = FConfig;
-  s.URL = url.empty() ? FConfig.URL : url;
+  s = FSettings.Http;
+  s.URL = url.empty() ? FSettings.Http.URL : url;
   TMyHttpCli* raw = client.get();
   client->Http().OnBgException = [this, raw](THttpClient&, const std::string& what) {
     if (!raw->Released()) Display("client " + std::to_string(raw->Index()) + ": " + what);
@@ -124,7 +127,7 @@ void TMultipartHttpDownloader::ReleaseClients() {
 // ---- Start and the probe ----
 
 void TMultipartHttpDownloader::Start() {
-  if (FPartCount <= 0) throw std::runtime_error("PartCount must be positive");
+  if (FSettings.PartCount <= 0) throw std::runtime_error("PartCount must be positive");
   FAbortFlag = FPauseFlag = false;
   FContentLength = 0;
   FTotalCount = FPrevTotalCount = 0;
@@ -144,7 +147,7 @@ void TMultipartHttpDownloader::Start() {
   ReleaseClients();
   ++FRun;
   FProbing = true;
-  FClients.push_back(NewClient(0, FConfig.URL));
+  FClients.push_back(NewClient(0, FSettings.Http.URL));
   TMyHttpCli* probe = FClients.back().get();
   THttpClient& http = probe->Http();
   http.OnHeaderEnd = [this, probe](THttpClient&) {
@@ -153,9 +156,9 @@ void TMultipartHttpDownloader::Start() {
   http.OnRequestDone = [this, probe](THttpClient&, int error) {
     if (!probe->Released()) ProbeDone(*probe, error);
   };
-  if (!FBeforeHeadersStr.empty())
+  if (!FSettings.BeforeHeaders.empty())
     http.OnBeforeHeaderSend = [this](THttpClient&, std::vector<std::string>& headers) {
-      for (const auto& line : SplitLines(FBeforeHeadersStr))
+      for (const auto& line : SplitLines(FSettings.BeforeHeaders))
         if (!Trim(line).empty()) headers.push_back(line);
     };
   http.Get();
@@ -167,10 +170,10 @@ void TMultipartHttpDownloader::ProbeHeaders(TMyHttpCli& probe) {
   THttpClient& http = probe.Http();
   const THttpResponse& head = http.Response();
   StopTimer();
-  if (!SameText(head.Location, FConfig.URL)) FConfig.URL = head.Location;  // redirected (maybe to HTTPS)
+  if (!SameText(head.Location, FSettings.Http.URL)) FSettings.Http.URL = head.Location;  // redirected (maybe to HTTPS)
   if (head.StatusCode == 407) {
     // The client asks again with Basic credentials; keep the watchdog on for that round.
-    FConfig.ProxyAuth = httpAuthBasic;
+    FSettings.Http.ProxyAuth = httpAuthBasic;
     http.Settings().ProxyAuth = httpAuthBasic;
     StartTimer();
   }
@@ -183,14 +186,14 @@ void TMultipartHttpDownloader::ProbeHeaders(TMyHttpCli& probe) {
     http.Abort();
     return;
   }
-  if (!SameText(Trim(head.AcceptRanges), "bytes")) FPartCount = 1;
+  if (!SameText(Trim(head.AcceptRanges), "bytes")) FSettings.PartCount = 1;
   if (head.ContentLength < 0) {
-    FContentLength = FDefaultContentLength;
-    FPartCount = 1;
+    FContentLength = FSettings.DefaultContentLength;
+    FSettings.PartCount = 1;
     FSizeKnown = false;
   } else {
     FContentLength = head.ContentLength;
-    if (FContentLength < 1024) FPartCount = 1;
+    if (FContentLength < 1024) FSettings.PartCount = 1;
   }
   FProbeAccepted = true;
   ShowStats();
@@ -229,10 +232,9 @@ void TMultipartHttpDownloader::StartMulti() {
   FProbing = false;
   try {
     bool haveState = StateFileExists();
+    TDownloadState state;
     if (haveState && FContentLength > 0) {
-      TSafeIniFile ini;
-      ini.LoadFromFile(FStateFileName);
-      if (ini.ReadString("GLOBAL", "ContentLength", "") != std::to_string(FContentLength)) {
+      if (!ReadStateFile(state) || state.ContentLength != FContentLength) {
         // A state of another resource (or another version of it): start over.
         DeleteStateFile();
         if (FFileStream) FFileStream->SetSize(0);
@@ -248,27 +250,26 @@ void TMultipartHttpDownloader::StartMulti() {
     // partSize + 1 bytes, the last one ends at ContentLength (one past the last byte).
     std::vector<std::unique_ptr<TMyHttpCli>> clients;
     if (!FSizeKnown) {
-      clients.push_back(NewClient(0, FConfig.URL));
+      clients.push_back(NewClient(0, FSettings.Http.URL));
       clients.back()->SetRange(0, FContentLength, 0);
     } else {
-      int parts = FPartCount;
+      int parts = FSettings.PartCount;
       // More parts than the size allows would place ranges past the end of the resource.
       while (parts > 1 && int64_t(parts - 1) * (FContentLength / parts + 1) > FContentLength - 1) --parts;
-      FPartCount = parts;
+      FSettings.PartCount = parts;
       const int64_t partSize = FContentLength / parts;
       for (int i = 0; i < parts; ++i) {
         // (i == 0 apart: with one part partSize + 1 overflows for the largest size.)
         const int64_t start = i == 0 ? 0 : i * (partSize + 1);
         const int64_t end = i == parts - 1 ? FContentLength : start + partSize;
-        clients.push_back(NewClient(i, FConfig.URL));
+        clients.push_back(NewClient(i, FSettings.Http.URL));
         clients.back()->SetRange(start, end, FContentLength);
       }
     }
     ReleaseClients();  // the probe
     FClients = std::move(clients);
 
-    TDownloadState state;
-    if (haveState && FSizeKnown) ReadStateFile(state);
+    if (!haveState) state = TDownloadState();
     FTotalCount = 0;
     for (auto& client : FClients) {
       AttachRangeEvents(*client);
@@ -307,9 +308,9 @@ void TMultipartHttpDownloader::StartMulti() {
 bool TMultipartHttpDownloader::RoomForTheRest() {
   // The announced size is checked against the target's drive before the first byte: a size
   // that cannot fit would fill the disk and then fail in every range.
-  if (!FSizeKnown || FTargetFolder.empty()) return true;
+  if (!FSizeKnown || FSettings.TargetFolder.empty()) return true;
   int64_t free = 0;
-  if (!TPlatform::Current().Drives().FreeSpace(FTargetFolder, free)) return true;
+  if (!TPlatform::Current().Drives().FreeSpace(FSettings.TargetFolder, free)) return true;
   const int64_t missing = FContentLength - FTotalCount;
   if (missing <= free) return true;
   Display(
@@ -463,7 +464,7 @@ void TMultipartHttpDownloader::RestartRange(TMyHttpCli* client) {
   }
   THttpSettings& s = client->Http().Settings();
   const std::string url = s.URL;
-  s = FConfig;
+  s = FSettings.Http;
   s.URL = url;
   client->ApplyRangeRequest();
   client->SetDone(false);
@@ -563,9 +564,9 @@ void TMultipartHttpDownloader::Tick(bool last) {
     // target is not synced here: that would tie the download to the disk's write speed (three
     // times slower on loopback); a byte is claimed once its write has returned.
     if (!FProbing && !FAbortFlag && !FFailStatus) SaveState(false);
-  } else if (!last && now - FBeginTime > int64_t(FTimeOut) * 1000) {
+  } else if (!last && now - FBeginTime > int64_t(FSettings.TimeOut) * 1000) {
     if (!OnTimeOut) {
-      Display("no data for " + std::to_string(FTimeOut) + " s");
+      Display("no data for " + std::to_string(FSettings.TimeOut) + " s");
       return;
     }
     if (!FAbortFlag && !FPauseFlag) {
@@ -614,7 +615,7 @@ void TMultipartHttpDownloader::Abort() {
 }
 
 void TMultipartHttpDownloader::Pause() {
-  if (FStateFileName.empty()) throw std::runtime_error("TMultipartHttpDownloader.Pause: No file name specified");
+  if (StateFileName().empty()) throw std::runtime_error("TMultipartHttpDownloader.Pause: No file name specified");
   FlushAll();
   FPauseFlag = true;
   StopTimer();
@@ -622,7 +623,7 @@ void TMultipartHttpDownloader::Pause() {
 }
 
 void TMultipartHttpDownloader::Resume() {
-  if (FStateFileName.empty()) throw std::runtime_error("TMultipartHttpDownloader.Resume: No file name specified");
+  if (StateFileName().empty()) throw std::runtime_error("TMultipartHttpDownloader.Resume: No file name specified");
   FAbortFlag = FPauseFlag = false;
   ReleaseClients();
   FTotalCount = 0;
@@ -637,9 +638,9 @@ void TMultipartHttpDownloader::Resume() {
     return Start();
   }
   FContentLength = state.ContentLength;
-  FConfig.URL = state.Url;
-  FPartCount = state.PartCount;
-  FConfigMD5 = state.ConfigMD5;
+  FSettings.Http.URL = state.Url;
+  FSettings.PartCount = state.PartCount;
+  FSettings.MD5 = state.ConfigMD5;
   FSizeKnown = true;
   FProbing = false;
   ++FRun;
@@ -667,20 +668,15 @@ void TMultipartHttpDownloader::Resume() {
 // ---- the state file ----
 
 bool TMultipartHttpDownloader::StateFileExists() const {
-  return !FStateFileName.empty() && TPlatform::Current().Files().FileExists(FStateFileName);
+  return !StateFileName().empty() && TPlatform::Current().Files().FileExists(StateFileName());
 }
 
 bool TMultipartHttpDownloader::ReadStateFile(TDownloadState& state) const {
-  if (!StateFileExists()) return false;
-  TSafeIniFile ini;
-  ini.LoadFromFile(FStateFileName);
-  if (ini.LastError() != 0) return false;
-  state = TDownloadState::Read(ini);
-  return true;
+  return StateFileExists() && TDownloadState::ReadFile(StateFileName(), state);
 }
 
 void TMultipartHttpDownloader::SaveState(bool durable) {
-  if (FNoStateFile || FStateFileName.empty()) return;
+  if (FSettings.NoStateFile || StateFileName().empty()) return;
   // Only a layout of known size can be continued; the probe alone has none.
   if (FProbing || !FSizeKnown || FContentLength <= 0 || FClients.empty()) return;
   // When the run stops, the bytes reach the disk before the claim does. The saves at the ticks
@@ -691,8 +687,8 @@ void TMultipartHttpDownloader::SaveState(bool durable) {
     return;
   }
   TDownloadState state;
-  state.ConfigMD5 = FConfigMD5;
-  state.Url = FConfig.URL;
+  state.ConfigMD5 = FSettings.MD5;
+  state.Url = FSettings.Http.URL;
   state.ContentLength = FContentLength;
   state.DownloadedSize = FTotalCount;
   state.PartCount = int(FClients.size());
@@ -710,19 +706,12 @@ void TMultipartHttpDownloader::SaveState(bool durable) {
     part.Done = client->Complete();
     state.Parts.push_back(part);
   }
-  try {
-    TSafeIniFile ini;
-    ini.LoadFromFile(FStateFileName);
-    state.Write(ini);
-    ini.SaveToFile(FStateFileName, durable);
-    if (ini.LastError() != 0) throw std::runtime_error("error " + std::to_string(ini.LastError()));
-  } catch (const std::exception& e) {
-    // The file is replaced as a whole, so a failed save leaves the previous state, whose
-    // counts were all written before it was saved: it stays (a full disk would fail here).
-    Display(std::string("state file not written (") + e.what() + ")");
-  }
+  // The file is replaced as a whole, so a failed save leaves the previous state, whose counts
+  // were all written before it was saved: it stays (a full disk would fail here).
+  const std::string error = state.WriteFile(StateFileName(), durable);
+  if (!error.empty()) Display("state file not written (" + error + ")");
 }
 
 void TMultipartHttpDownloader::DeleteStateFile() {
-  if (StateFileExists()) TPlatform::Current().Files().DeleteFile(FStateFileName);
+  if (StateFileExists()) TPlatform::Current().Files().DeleteFile(StateFileName());
 }

@@ -1,10 +1,10 @@
-#include "Installer/Downloader/Downloader.h"
+#include "Installer/Downloader/Engine/Downloader.h"
 
 #include <algorithm>
 #include <stdexcept>
 
-#include "Installer/Downloader/MultipartHttpDownloader.h"
-#include "Installer/Downloader/PrefixMD5.h"
+#include "Installer/Downloader/Engine/MultipartHttpDownloader.h"
+#include "Installer/Downloader/Engine/PrefixMD5.h"
 #include "platform/EventLoop.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
@@ -17,18 +17,16 @@
 // the system proxy.
 
 namespace {
-// Shared by every downloader of the process, so the size survives the engine's replacement.
-int64_t GContentLength = 0;
 const char* const kLogFile = "QMRInstaller_Downloader.log";
 }  // namespace
 
 // ---- life and the operations ----
 
-TDownloader::TDownloader(TEventLoop* loop) : FLoop(loop ? loop : &TEventLoop::Main()) {}
+TDownloader::TDownloader(TEventLoop* loop, int64_t knownContentLength)
+    : FLoop(loop ? loop : &TEventLoop::Main()), FContentLength(knownContentLength) {}
 
 TDownloader::~TDownloader() {
   FReleased = true;
-  GetContentLength();  // keep the engine's size for the downloaders that follow
   if (FHttp) {
     try {
       Stop();
@@ -105,12 +103,12 @@ void TDownloader::Resume() {
 
 void TDownloader::SetNoStateFile(bool on) {
   FNoStateFile = on;
-  if (FHttp) FHttp->SetNoStateFile(on);
+  if (FHttp) FHttp->Settings().NoStateFile = on;
 }
 
 int64_t TDownloader::GetContentLength() {
-  if (FHttp && FHttp->ContentLength() > 0) GContentLength = FHttp->ContentLength();
-  return GContentLength;
+  if (FHttp && FHttp->ContentLength() > 0) FContentLength = FHttp->ContentLength();
+  return FContentLength;
 }
 
 void TDownloader::CloseFile() {
@@ -127,7 +125,7 @@ void TDownloader::Finish(bool success, int code) {
     if (FFinishReported) return;
     FFinishReported = true;
   }
-  if (FOnFinished) FOnFinished(success, code, FFileName);
+  if (OnFinished) OnFinished(success, code, FFileName);
 }
 
 // ---- InitHttp and the target ----
@@ -143,49 +141,51 @@ bool TDownloader::InitHttp() {
   FFinishReported = false;
   FFinished = false;
 
-  auto engine = std::make_unique<TMultipartHttpDownloader>(FLoop);
-  TMultipartHttpDownloader* raw = engine.get();
-  if (FClientFactory) engine->SetClientFactory(FClientFactory);
-  engine->OnRequestDone = [this, raw](int status, const std::string& reason) {
-    if (raw == FHttp.get()) OnHttpRequestDone(status, reason);
-  };
-  engine->OnShowStats = [this, raw] {
-    if (raw == FHttp.get()) OnHttpShowStatsEvent();
-  };
-  engine->OnTimeOut = [this, raw] {
-    if (raw == FHttp.get()) OnTimeOut();
-  };
-  engine->OnDataWritten = [this, raw](int64_t offset, int64_t count) {
-    if (raw == FHttp.get() && FHasher) FHasher->Written(offset, count);
-  };
-  engine->SetConfigMD5(FMD5);
-  engine->SetNoStateFile(FNoStateFile);
-  engine->SetURL(FUrl);
-  engine->SetStateFileName(FFileName + ".dat");
-  engine->SetTargetFolder(ExtractFileDir(FFileName));
-  engine->SetPartCount(FPartCount);
-  engine->SetTimeOut(FTimeOut);
-  engine->SetCaFile(FCaFile);
-  FHttp = std::move(engine);
-
-  if (!OpenTarget()) return false;
-
+  TDownloadSettings settings = FSettings;
+  settings.StateFileName = FFileName + ".dat";
+  settings.TargetFolder = ExtractFileDir(FFileName);
+  std::string proxyHost, proxyPort;
   if (FProxyType == ptWindowsIE) {
     // The credentials of the system proxy answer whichever scheme it asks for; without any,
     // Negotiate with the login's Kerberos ticket stands in for the Windows logon credentials.
     std::string user, password;
-    GetSystemProxy("Http", FProxyHost, FProxyPort, &user, &password);
+    GetSystemProxy("Http", proxyHost, proxyPort, &user, &password);
+    THttpSettings& http = settings.Http;
     const bool credentials = !user.empty() || !password.empty();
-    FHttp->SetProxyAuth(credentials ? httpAuthAny : httpAuthNegotiate);
-    FHttp->SetUsername("");
-    FHttp->SetPassword("");
-    FHttp->SetProxyUsername(user);
-    FHttp->SetProxyPassword(password);
-    FHttp->SetProxy(FProxyHost);
-    FHttp->SetProxyPort(FProxyPort);
-    FHttp->SetSocksServer("");
-    FHttp->SetSocksPort("");
-    FHttp->SetSocksLevel("");
+    http.ProxyAuth = credentials ? httpAuthAny : httpAuthNegotiate;
+    http.Username.clear();
+    http.Password.clear();
+    http.ProxyUsername = user;
+    http.ProxyPassword = password;
+    http.Proxy = proxyHost;
+    http.ProxyPort = proxyPort;
+    http.SocksServer.clear();
+    http.SocksPort.clear();
+    http.SocksLevel.clear();
+  } else {
+    settings.Http.Proxy.clear();
+    settings.Http.ProxyPort.clear();
+  }
+
+  auto engine = std::make_unique<TMultipartHttpDownloader>(FLoop, std::move(settings));
+  TMultipartHttpDownloader* raw = engine.get();
+  engine->OnRequestDone = [this, raw](int status, const std::string& reason) {
+    if (raw == FHttp.get()) EngineDone(status, reason);
+  };
+  engine->OnShowStats = [this, raw] {
+    if (raw == FHttp.get()) EngineStats();
+  };
+  engine->OnTimeOut = [this, raw] {
+    if (raw == FHttp.get()) EngineTimedOut();
+  };
+  engine->OnDataWritten = [this, raw](int64_t offset, int64_t count) {
+    if (raw == FHttp.get() && FHasher) FHasher->Written(offset, count);
+  };
+  FHttp = std::move(engine);
+  if (!OpenTarget()) return false;
+  if (FProxyType == ptWindowsIE) {
+    FProxyHost = proxyHost;
+    FProxyPort = proxyPort;
   }
   return true;
 }
@@ -238,7 +238,7 @@ void TDownloader::RestartFresh() {
   Start(FFileName, FUrl);
 }
 
-void TDownloader::OnHttpRequestDone(int status, const std::string&) {
+void TDownloader::EngineDone(int status, const std::string&) {
   if (FHttp->AbortFlag() || FHttp->PauseFlag()) return;
   try {
     if (status == 200) {
@@ -303,22 +303,22 @@ void TDownloader::OnHttpRequestDone(int status, const std::string&) {
     }
   } catch (...) {
     CloseFile();
-    if (FOnFinished) Finish(false, -1);
+    if (OnFinished) Finish(false, -1);
   }
 }
 
-void TDownloader::OnHttpShowStatsEvent() {
+void TDownloader::EngineStats() {
   if (FReleased) return;
   if (FPaused) return;
   FProgress = std::max(FProgress, FHttp->PercentDone());
-  if (!FOnProgress) return;
+  if (!OnProgress) return;
   try {
-    FOnProgress(FHttp->ElapsedTime(), FHttp->CurSpeed(), FHttp->PercentDone(), FHttp->TotalCount());
+    OnProgress(FHttp->ElapsedTime(), FHttp->CurSpeed(), FHttp->PercentDone(), FHttp->TotalCount());
   } catch (...) {
   }
 }
 
-void TDownloader::OnTimeOut() {
+void TDownloader::EngineTimedOut() {
   try {
     if (FStopped || FReDownCount >= FMaxReDownCount) {
       CloseFile();

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Installer/Downloader/MyHttpCli.h"
+#include "Installer/Downloader/Engine/DownloadSettings.h"
+#include "Installer/Downloader/Engine/MyHttpCli.h"
 #include "platform/EventLoop.h"
 #include "platform/http/HttpClient.h"
 
@@ -35,69 +36,24 @@ public:
   // Bytes of a range collected before one write of the target.
   static constexpr int64_t kWriteBlock = 512 * 1024;
 
-  explicit TMultipartHttpDownloader(TEventLoop* loop = nullptr);
+  explicit TMultipartHttpDownloader(TEventLoop* loop = nullptr, TDownloadSettings settings = {});
   ~TMultipartHttpDownloader();
   TMultipartHttpDownloader(const TMultipartHttpDownloader&) = delete;
   TMultipartHttpDownloader& operator=(const TMultipartHttpDownloader&) = delete;
 
-  // ---- published properties (set before Start) ----
-  const std::string& URL() const { return FConfig.URL; }
-  void SetURL(const std::string& url) { FConfig.URL = url; }
-  const std::string& Username() const { return FConfig.Username; }
-  void SetUsername(const std::string& v) { FConfig.Username = v; }
-  const std::string& Password() const { return FConfig.Password; }
-  void SetPassword(const std::string& v) { FConfig.Password = v; }
-  const std::string& Proxy() const { return FConfig.Proxy; }
-  void SetProxy(const std::string& v) { FConfig.Proxy = v; }
-  const std::string& ProxyPort() const { return FConfig.ProxyPort; }
-  void SetProxyPort(const std::string& v) { FConfig.ProxyPort = v; }
-  const std::string& ProxyUsername() const { return FConfig.ProxyUsername; }
-  void SetProxyUsername(const std::string& v) { FConfig.ProxyUsername = v; }
-  const std::string& ProxyPassword() const { return FConfig.ProxyPassword; }
-  void SetProxyPassword(const std::string& v) { FConfig.ProxyPassword = v; }
-  THttpAuthType ProxyAuth() const { return FConfig.ProxyAuth; }
-  void SetProxyAuth(THttpAuthType v) { FConfig.ProxyAuth = v; }
-  THttpAuthType ServerAuth() const { return FConfig.ServerAuth; }
-  void SetServerAuth(THttpAuthType v) { FConfig.ServerAuth = v; }
-  const std::string& SocksServer() const { return FConfig.SocksServer; }
-  void SetSocksServer(const std::string& v) { FConfig.SocksServer = v; }
-  const std::string& SocksPort() const { return FConfig.SocksPort; }
-  void SetSocksPort(const std::string& v) { FConfig.SocksPort = v; }
-  const std::string& SocksLevel() const { return FConfig.SocksLevel; }
-  void SetSocksLevel(const std::string& v) { FConfig.SocksLevel = v; }
-  const std::string& FromEmail() const { return FConfig.FromEmail; }
-  void SetFromEmail(const std::string& v) { FConfig.FromEmail = v; }
-  // Header lines (CR LF separated) added to the probe's request just before it is sent.
-  const std::string& BeforeHeadersStr() const { return FBeforeHeadersStr; }
-  void SetBeforeHeadersStr(const std::string& v) { FBeforeHeadersStr = v; }
-  int32_t PartCount() const { return FPartCount; }
-  void SetPartCount(int32_t v) { FPartCount = v; }
+  // ---- settings (set before Start) ----
+  // The download's settings; the run changes its copy (the URL after a redirect, the proxy
+  // scheme after a 407, the part count to what the server allows, the layout of a resumed state).
+  TDownloadSettings& Settings() { return FSettings; }
+  const TDownloadSettings& Settings() const { return FSettings; }
   // The target, opened and owned by the owner; the engine only writes at offsets (and cuts it
   // to size when a run starts over or ends longer than the resource).
   TFile* FileStream() const { return FFileStream; }
   void SetFileStream(TFile* file) { FFileStream = file; }
-  // A name without a folder part means the current folder (".\name").
-  const std::string& StateFileName() const { return FStateFileName; }
-  void SetStateFileName(const std::string& name);
-  uint32_t TimeOut() const { return FTimeOut; }  // seconds without a byte before the watchdog fires
-  void SetTimeOut(uint32_t seconds) { FTimeOut = seconds; }
+  // The state file as used: a name without a folder part is in the current folder (".\name").
+  std::string StateFileName() const;
   bool AbortFlag() const { return FAbortFlag; }
   bool PauseFlag() const { return FPauseFlag; }
-
-  // ---- unpublished settings ----
-  bool NoStateFile() const { return FNoStateFile; }
-  void SetNoStateFile(bool v) { FNoStateFile = v; }
-  const std::string& ConfigMD5() const { return FConfigMD5; }  // stored in the state file only
-  void SetConfigMD5(const std::string& v) { FConfigMD5 = v; }
-  int64_t DefaultContentLength() const { return FDefaultContentLength; }
-  void SetDefaultContentLength(int64_t v) { FDefaultContentLength = v; }
-  // The target's folder: its drive's free space is checked before the first byte (empty: no check).
-  const std::string& TargetFolder() const { return FTargetFolder; }
-  void SetTargetFolder(const std::string& folder) { FTargetFolder = folder; }
-  const std::string& CaFile() const { return FConfig.CaFile; }  // an extra CA bundle (tests)
-  void SetCaFile(const std::string& v) { FConfig.CaFile = v; }
-  // Where the clients come from (tests hand in scripted ones); the platform's by default.
-  void SetClientFactory(THttpClientFactory factory) { FFactory = std::move(factory); }
 
   // ---- run state and statistics ----
   int64_t ContentLength() const { return FContentLength; }
@@ -130,6 +86,7 @@ public:
   std::function<void(int64_t offset, int64_t count)> OnDataWritten;
 
 private:
+  std::unique_ptr<THttpClient> MakeHttpClient();
   std::unique_ptr<TMyHttpCli> NewClient(int index, const std::string& url);
   void AttachRangeEvents(TMyHttpCli& client);
   void ReleaseClients();
@@ -163,21 +120,12 @@ private:
   void ShowStats();
 
   TEventLoop* FLoop;
-  THttpClientFactory FFactory;
   std::shared_ptr<bool> FAlive{std::make_shared<bool>(true)};
 
-  THttpSettings FConfig;  // URL, credentials, proxy, SOCKS, authentication, From, CA file
-  std::string FBeforeHeadersStr;
-  int32_t FPartCount{4};
+  TDownloadSettings FSettings;
   TFile* FFileStream{nullptr};
-  std::string FStateFileName;
-  uint32_t FTimeOut{30};
   bool FAbortFlag{false};
   bool FPauseFlag{false};
-  bool FNoStateFile{false};
-  std::string FConfigMD5;
-  int64_t FDefaultContentLength{0};
-  std::string FTargetFolder;
 
   std::vector<std::unique_ptr<TMyHttpCli>> FClients;
   bool FProbing{false};      // the only client is the probe; there is no range layout yet

@@ -1,9 +1,11 @@
-#include "Installer/Downloader/DownloadState.h"
+#include "Installer/Downloader/Engine/DownloadState.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <exception>
 
+#include "platform/Platform.h"
 #include "platform/TextCodec.h"
 #include "support/SafeIniFile.h"
 
@@ -81,6 +83,37 @@ void TDownloadState::Write(TSafeIniFile& ini) const {
     ini.WriteString(section, "DataCount", std::to_string(part.DataCount));
     ini.WriteString(section, "URL", part.URL);
     ini.WriteBool(section, "Done", part.Done);
+  }
+}
+
+bool TDownloadState::ReadFile(const std::string& path, TDownloadState& state) {
+  TSafeIniFile ini;
+  ini.LoadFromFile(path);
+  if (ini.LastError() != 0) return false;
+  state = Read(ini);
+  return true;
+}
+
+std::string TDownloadState::WriteFile(const std::string& path, bool durable) const {
+  try {
+    TSafeIniFile ini;
+    ini.LoadFromFile(path);
+    Write(ini);
+    ini.SaveToFile(path, durable);
+    if (ini.LastError() != 0) return "error " + std::to_string(ini.LastError());
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "";
+}
+
+std::string TDownloadState::StoredConfigMD5(const std::string& path) {
+  try {
+    TDownloadState state;
+    if (!TPlatform::Current().Files().FileExists(path) || !ReadFile(path, state)) return "";
+    return state.ConfigMD5;
+  } catch (const std::exception&) {
+    return "";
   }
 }
 

@@ -1,4 +1,4 @@
-#include "Installer/Downloader/MyHttpCli.h"
+#include "Installer/Downloader/Engine/MyHttpCli.h"
 
 #include <algorithm>
 

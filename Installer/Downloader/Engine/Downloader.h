@@ -4,14 +4,12 @@
 #include <memory>
 #include <string>
 
-#include "platform/http/HttpClient.h"
+#include "Installer/Downloader/Engine/DownloadSettings.h"
 
 class TMultipartHttpDownloader;
 class TFile;
 class TEventLoop;
 class TPrefixMD5;
-
-enum TProxyType : uint8_t { ptDirect = 0, ptWindowsIE = 1 };
 
 // One download of one URL into one file with a single finish report: drives a fresh
 // TMultipartHttpDownloader per start, owns the target file, checks the MD5, spends a shared
@@ -26,7 +24,9 @@ class TDownloader {
   using TProgressEvent = std::function<void(int64_t elapsedMs, double speed, double percent, int64_t received)>;
   using TFinishedEvent = std::function<void(bool success, int code, const std::string& fileName)>;
 
-  explicit TDownloader(TEventLoop* loop = nullptr);
+  // knownContentLength: the size a downloader before this one learned, reported by
+  // GetContentLength until an engine of this one learns it.
+  explicit TDownloader(TEventLoop* loop = nullptr, int64_t knownContentLength = 0);
   ~TDownloader();
   TDownloader(const TDownloader&) = delete;
   TDownloader& operator=(const TDownloader&) = delete;
@@ -38,7 +38,7 @@ class TDownloader {
   void Pause();
   void Resume();
   void SetNoStateFile(bool on);
-  // The last positive content length seen by any downloader of the process.
+  // The last positive content length seen by this downloader's engines (or handed in).
   int64_t GetContentLength();
   void CloseFile();
   // Frees this downloader once the current event has returned (from inside its own event).
@@ -54,33 +54,42 @@ class TDownloader {
   static bool GetSystemProxy(const std::string& protocol, std::string& host, std::string& port,
                              std::string* user = nullptr, std::string* password = nullptr);
 
-  TProgressEvent FOnProgress;
-  TFinishedEvent FOnFinished;
-  int32_t FMaxReDownCount{3};
+  TProgressEvent OnProgress;
+  TFinishedEvent OnFinished;
+
+  // The download's settings, handed whole to each engine this downloader starts. The fields
+  // below are the names the installer sets them by.
+  TDownloadSettings FSettings;
+  int32_t& FMaxReDownCount{FSettings.MaxReDownCount};
+  int32_t& FPartCount{FSettings.PartCount};
+  bool& FCheckMD5{FSettings.CheckMD5};
+  std::string& FMD5{FSettings.MD5};
+  std::string& FUrl{FSettings.Http.URL};
+  std::string& FFileName{FSettings.FileName};
+  bool& FNoStateFile{FSettings.NoStateFile};
+  TProxyType& FProxyType{FSettings.ProxyType};
+  // The system proxy once it is used (ptWindowsIE); a direct download sends no proxy.
+  std::string& FProxyHost{FSettings.Http.Proxy};
+  std::string& FProxyPort{FSettings.Http.ProxyPort};
+  // An extra CA bundle for TLS peers (tests); empty = the system store.
+  std::string& FCaFile{FSettings.Http.CaFile};
+  // Seconds without a byte before the engine's watchdog fires.
+  uint32_t& FTimeOut{FSettings.TimeOut};
+  // Where the engine's HTTP clients come from (tests); empty = the platform's.
+  THttpClientFactory& FClientFactory{FSettings.ClientFactory};
+
+  // The run: restarts spent, stopped by the owner, a successful finish reported.
   int32_t FReDownCount{0};
-  int32_t FPartCount{4};
-  bool FCheckMD5{false};
-  std::string FMD5;
-  std::string FUrl;
-  std::string FFileName;
-  bool FNoStateFile{false};
   bool FStopped{false};
   bool FFinishReported{false};
-  TProxyType FProxyType{ptDirect};
-  std::string FProxyHost, FProxyPort;
-  // An extra CA bundle for TLS peers (tests); empty = the system store.
-  std::string FCaFile;
-  // Seconds without a byte before the engine's watchdog fires.
-  uint32_t FTimeOut{30};
-  // Where the engine's HTTP clients come from (tests); empty = the platform's.
-  THttpClientFactory FClientFactory;
 
  private:
   bool InitHttp();
   bool OpenTarget();
-  void OnHttpRequestDone(int status, const std::string& reason);
-  void OnHttpShowStatsEvent();
-  void OnTimeOut();
+  // The current engine's events.
+  void EngineDone(int status, const std::string& reason);
+  void EngineStats();
+  void EngineTimedOut();
   void Finish(bool success, int code);
   void RestartFresh();
 
@@ -88,6 +97,8 @@ class TDownloader {
   std::unique_ptr<TMultipartHttpDownloader> FHttp;
   std::unique_ptr<TFile> FFile;
   std::unique_ptr<TPrefixMD5> FHasher;
+  // The last positive size an engine announced: the next engine starts without one.
+  int64_t FContentLength{0};
   // The highest percent done any run of this downloader has reached: a restarted run whose
   // probe fails reports 0 % although the direct connection has carried data before.
   double FProgress{0};

@@ -1,4 +1,4 @@
-#include "Installer/Downloader/PrefixMD5.h"
+#include "Installer/Downloader/Engine/PrefixMD5.h"
 
 #include <openssl/evp.h>
 
