@@ -20,7 +20,6 @@
 #include "public/rdcontrol/RdImageButton.h"
 #include "public/rdcontrol/RdProgressBar.h"
 #include "public/rdcontrol/RdTimer.h"
-#include "public/rdcontrol/TaskbarProgress.h"
 
 namespace {
 
@@ -48,7 +47,7 @@ std::string TSetupRunner::ProgressCaption(int percent) const {
 void TSetupRunner::ShowProgress(int position, int percent) {
   Bar().SetPosition(position);
   FForm.Ctl<TControl>("lblDownloadpgInstalling").SetCaption(ProgressCaption(percent));
-  SetTaskbarProgress(position, kBarMax);
+  TPlatform::Current().Taskbar().SetProgress(position, kBarMax);
 }
 
 void TSetupRunner::ShowBarPosition(int position) {
@@ -144,7 +143,7 @@ void TSetupRunner::RunSetup() {
   AnimateProgressToMax(bar);
   ShowProgress(kBarMax, 100);
   FForm.ProcessMessages();
-  SetTaskbarProgress(kBarMax, kBarMax);
+  TPlatform::Current().Taskbar().SetProgress(kBarMax, kBarMax);
 
   // A marker that cannot be read counts as not finished (TUserConfig), so the failure page
   // follows instead of the window staying on the Download page.
@@ -222,13 +221,18 @@ void TSetupRunner::SynWaitForProcessEndShellExecute(const std::string& file, con
   } catch (const std::exception&) {
     process.reset();  // a failed start ends the wait at once
   }
+  // The loop sleeps until something happens: the process ends (its watch fires), a window
+  // message or a timer arrives; a cancel is seen after the call that set it.
   TEventLoop& loop = TEventLoop::Main();
+  bool exited = !process;
+  std::unique_ptr<TProcessWatch> watch;
+  if (process) watch = process->WatchExit(loop, [&exited] { exited = true; });
   while (!FForm.FCancelled) {
-    if (!IsProcessRunning(process.get())) {
+    if (exited && !IsProcessRunning(process.get())) {
       DebugOut("IsProcessRunning End...");
       return;
     }
-    loop.PumpFor(10);
+    loop.RunOnce(-1);
   }
   DebugOut("SynWaitForProcessEndShellExecute user Cancel");
 }

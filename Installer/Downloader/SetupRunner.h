@@ -38,8 +38,8 @@ class TSetupRunner {
   // Files under 4096 bytes are 0.
   static int IsExecutableImage(const std::string& path);
 
-  // Starts file with parameters and waits, pumping the loop every 10 ms, until it has ended or
-  // FCancelled is set. A program that cannot be started ends the wait at once.
+  // Starts file with parameters and waits, running the loop, until it has ended (its exit
+  // watch fires) or FCancelled is set. A program that cannot be started ends the wait at once.
   void SynWaitForProcessEndShellExecute(const std::string& file, const std::string& parameters);
   static bool IsProcessRunning(TProcess* process);
 

@@ -22,6 +22,7 @@
 #include "platform/fake/FakePlatformScope.h"
 #include "platform/fake/FakeProcesses.h"
 #include "platform/fake/FakeSystemInfo.h"
+#include "platform/linux/LinuxFolderPicker.h"
 #include "public/rdcontrol/Control.h"
 #include "platform/Resources.h"
 #include "public/rdcontrol/Edit.h"
@@ -675,6 +676,7 @@ TEST_F(FrmQVBDownloaderTest, FolderPickerIsModal) {
   int started = 0;
   Form->DownloadFlow().OnStartDownloader = [&](TDownloader&, const std::string&, const std::string&) { ++started; };
   TFakeProcesses& processes = Fake->FakeProcesses();
+  Fake->ReplaceFolderPicker(std::make_unique<TLinuxFolderPicker>(processes));
   processes.SetNextRunPolls(5);
   processes.SetNextOutput("path:D:\\Picked.Folder v2");
   bool clickTaken = true, enabledWhileOpen = true;
