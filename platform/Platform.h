@@ -9,6 +9,7 @@
 #include "platform/FolderPicker.h"
 #include "platform/InstanceLock.h"
 #include "platform/Processes.h"
+#include "platform/ShellLinks.h"
 #include "platform/SpecialFolders.h"
 #include "platform/SystemInfo.h"
 #include "platform/TaskbarProgress.h"
@@ -38,6 +39,7 @@ public:
   TRegistryStore& Registry() const { return *FRegistry; }
   TFolderPicker& FolderPicker() const { return *FFolderPicker; }
   TTaskbarProgress& Taskbar() const { return *FTaskbar; }
+  TShellLinks& ShellLinks() const { return *FShellLinks; }
 
 protected:
   TPlatform();
@@ -53,6 +55,7 @@ protected:
   std::unique_ptr<TRegistryStore> FRegistry;
   std::unique_ptr<TFolderPicker> FFolderPicker;
   std::unique_ptr<TTaskbarProgress> FTaskbar;
+  std::unique_ptr<TShellLinks> FShellLinks;
 };
 
 // Debug output through the current platform.

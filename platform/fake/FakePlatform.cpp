@@ -8,6 +8,7 @@
 #include "platform/fake/FakeFolderPicker.h"
 #include "platform/fake/FakeInstanceLocks.h"
 #include "platform/fake/FakeProcesses.h"
+#include "platform/fake/FakeShellLinks.h"
 #include "platform/fake/FakeSpecialFolders.h"
 #include "platform/fake/FakeSystemInfo.h"
 #include "platform/fake/FakeTaskbarProgress.h"
@@ -21,7 +22,9 @@ TFakePlatform::TFakePlatform() {
   FFiles = std::move(files);
   FFolders = std::move(folders);
   FEnv = std::make_unique<TFakeEnvironment>();
-  FProcesses = std::make_unique<TFakeProcesses>();
+  auto processes = std::make_unique<TFakeProcesses>();
+  FShellLinks = std::make_unique<TFakeShellLinks>(*FFiles, *processes);
+  FProcesses = std::move(processes);
   FSystem = std::make_unique<TFakeSystemInfo>();
   FClock = std::make_unique<TManualClock>();
   FDebug = std::make_unique<TFakeDebugOutput>();
@@ -55,3 +58,5 @@ std::unique_ptr<TTaskbarProgress> TFakePlatform::ReplaceTaskbar(std::unique_ptr<
   std::swap(FTaskbar, taskbar);
   return taskbar;
 }
+
+TFakeShellLinks& TFakePlatform::FakeShellLinks() const { return static_cast<TFakeShellLinks&>(ShellLinks()); }

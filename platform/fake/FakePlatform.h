@@ -11,6 +11,7 @@ class TFakeDebugOutput;
 class TFakeInstanceLocks;
 class TFakeFolderPicker;
 class TFakeTaskbarProgress;
+class TFakeShellLinks;
 
 // The in-memory platform for unit tests: Windows paths and drives, a manual clock, recorded
 // process starts, collected debug lines. The concrete fakes are reachable to arrange a test
@@ -38,4 +39,5 @@ public:
   // The recording taskbar entry, while no other one replaced it.
   TFakeTaskbarProgress& FakeTaskbar() const;
   std::unique_ptr<TTaskbarProgress> ReplaceTaskbar(std::unique_ptr<TTaskbarProgress> taskbar);
+  TFakeShellLinks& FakeShellLinks() const;
 };

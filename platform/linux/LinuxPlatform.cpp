@@ -8,6 +8,7 @@
 #include "platform/linux/LinuxFolderPicker.h"
 #include "platform/linux/LinuxInstanceLocks.h"
 #include "platform/linux/LinuxProcesses.h"
+#include "platform/linux/LinuxShellLinks.h"
 #include "platform/linux/LinuxSpecialFolders.h"
 #include "platform/linux/LinuxSystemInfo.h"
 #include "platform/linux/LinuxTaskbarProgress.h"
@@ -33,6 +34,7 @@ TLinuxPlatform::TLinuxPlatform() {
   }
   FFolderPicker = std::make_unique<TLinuxFolderPicker>(*processes);
   FTaskbar = std::make_unique<TLinuxTaskbarProgress>(*env, *processes);
+  FShellLinks = std::make_unique<TLinuxShellLinks>(*files, *processes);
   FProcesses = std::move(processes);
   FClock = std::make_unique<TSteadyClock>();
   FDebug = std::make_unique<TLinuxDebugOutput>();

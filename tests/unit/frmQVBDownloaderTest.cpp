@@ -21,6 +21,7 @@
 #include "platform/fake/FakeFileSystem.h"
 #include "platform/fake/FakePlatformScope.h"
 #include "platform/fake/FakeProcesses.h"
+#include "platform/fake/FakeShellLinks.h"
 #include "platform/fake/FakeSystemInfo.h"
 #include "platform/linux/LinuxFolderPicker.h"
 #include "public/rdcontrol/Control.h"
@@ -637,6 +638,15 @@ TEST_F(FrmQVBDownloaderTest, ShortcutNeedsBothPathsAndReplacesAnOldOne) {
   std::string text;
   ASSERT_EQ(Fake->Files().ReadAll(Launcher(), text), 0);
   EXPECT_NE(text.find("Path=C:\\\\Down loads\n"), std::string::npos) << text;  // a string value's escaped backslash
+}
+
+// The launcher is asked to be trusted by the desktop, once per launcher written.
+TEST_F(FrmQVBDownloaderTest, TheLauncherIsMarkedTrusted) {
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(Form->CreateShortcut(Desktop() + "Quenvo VPN Browser Installer.lnk", Form->ExecutablePath()));
+  EXPECT_EQ(Fake->FakeShellLinks().Trusted(), std::vector<std::string>{Launcher()});
+  EXPECT_FALSE(Form->CreateShortcut("", Form->ExecutablePath()));
+  EXPECT_EQ(Fake->FakeShellLinks().Trusted().size(), 1u) << "no launcher, no mark";
 }
 
 // The launcher starts the running installer's own file whatever its folder holds, through
