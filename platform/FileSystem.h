@@ -94,6 +94,7 @@ public:
   virtual std::unique_ptr<TFileLock> LockExclusive(const std::string& lockPath, int* error = nullptr) = 0;
   // Non-blocking: null when another process holds it.
   virtual std::unique_ptr<TFileLock> TryLockExclusive(const std::string& lockPath, int* error = nullptr) = 0;
-  // POSIX only: the execute bit for a file about to be started; no-op elsewhere.
+  // POSIX only: the execute bit for a file about to be started, never through a link (ELOOP);
+  // no-op elsewhere.
   virtual int MakeExecutable(const std::string& path) { return 0; }
 };

@@ -6,10 +6,13 @@
 #include "platform/Drives.h"
 #include "platform/Environment.h"
 #include "platform/FileSystem.h"
+#include "platform/FolderPicker.h"
 #include "platform/InstanceLock.h"
 #include "platform/Processes.h"
+#include "platform/ShellLinks.h"
 #include "platform/SpecialFolders.h"
 #include "platform/SystemInfo.h"
+#include "platform/TaskbarProgress.h"
 
 class TRegistryStore;
 
@@ -34,6 +37,9 @@ public:
   TDebugOutput& Debug() const { return *FDebug; }
   TInstanceLocks& Locks() const { return *FLocks; }
   TRegistryStore& Registry() const { return *FRegistry; }
+  TFolderPicker& FolderPicker() const { return *FFolderPicker; }
+  TTaskbarProgress& Taskbar() const { return *FTaskbar; }
+  TShellLinks& ShellLinks() const { return *FShellLinks; }
 
 protected:
   TPlatform();
@@ -47,6 +53,9 @@ protected:
   std::unique_ptr<TDebugOutput> FDebug;
   std::unique_ptr<TInstanceLocks> FLocks;
   std::unique_ptr<TRegistryStore> FRegistry;
+  std::unique_ptr<TFolderPicker> FFolderPicker;
+  std::unique_ptr<TTaskbarProgress> FTaskbar;
+  std::unique_ptr<TShellLinks> FShellLinks;
 };
 
 // Debug output through the current platform.

@@ -1,7 +1,12 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/ProcessWatch.h"
+
+class TEventLoop;
 
 // A started process; destroying the object does not end the process.
 class TProcess {
@@ -14,6 +19,10 @@ public:
   // of it once IsRunning() is false), at most kMaxOutput bytes; empty for other processes.
   virtual std::string Output() = 0;
   static constexpr size_t kMaxOutput = 64 * 1024;
+  // Calls onExit once, from loop, when the process has ended (IsRunning() then answers false);
+  // the watch stops when destroyed and must not outlive this process. By default the loop asks
+  // IsRunning() every 10 ms; a system with exit notifications watches them instead.
+  virtual std::unique_ptr<TProcessWatch> WatchExit(TEventLoop& loop, std::function<void()> onExit);
 };
 
 struct TStartRequest {

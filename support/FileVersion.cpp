@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "support/ExecutableImage.h"
 #include "platform/TextCodec.h"
 
 // The version resource sits three directory levels deep in the resource section of a PE image:
@@ -32,82 +33,12 @@ size_t Align4(size_t at) {
   return (at + 3) & ~size_t(3);
 }
 
-struct TSection {
-  uint32_t VirtualAddress{0}, VirtualSize{0}, RawSize{0}, RawOffset{0};
-};
-
-// Maps the image's relative virtual addresses to file offsets through the section table.
-class TImage {
- public:
-  explicit TImage(const TImageReader& read) : FRead(read) {}
-
-  bool Read(uint64_t offset, size_t count, std::string& out) const {
-    out.clear();
-    return FRead(offset, count, out) && out.size() == count;
-  }
-
-  bool LoadHeaders() {
-    std::string dos;
-    if (!Read(0, 64, dos) || dos[0] != 'M' || dos[1] != 'Z') return false;
-    const uint64_t pe = U32(dos, 0x3C);
-    std::string head;
-    if (!Read(pe, 24, head) || head.compare(0, 4, std::string("PE\0\0", 4)) != 0) return false;
-    const uint16_t sectionCount = U16(head, 6);
-    const uint16_t optionalSize = U16(head, 20);
-    std::string opt;
-    if (optionalSize < 2 || !Read(pe + 24, optionalSize, opt)) return false;
-    size_t countAt = 0;
-    switch (U16(opt, 0)) {
-      case 0x10B:
-        countAt = 92;
-        break;  // PE32
-      case 0x20B:
-        countAt = 108;
-        break;  // PE32+
-      default:
-        return false;
-    }
-    const size_t resourceEntryAt = countAt + 4 + 2 * 8;
-    if (opt.size() < resourceEntryAt + 8 || U32(opt, countAt) <= 2) return false;
-    FResourceRva = U32(opt, resourceEntryAt);
-    if (FResourceRva == 0) return false;
-    std::string table;
-    if (!Read(pe + 24 + optionalSize, size_t(sectionCount) * 40, table)) return false;
-    for (size_t i = 0; i < sectionCount; ++i) {
-      const size_t at = i * 40;
-      FSections.push_back(
-          {U32(table, at + 12), U32(table, at + 8), U32(table, at + 16), U32(table, at + 20)});
-    }
-    return true;
-  }
-
-  // Reads count bytes at the relative virtual address rva; they must lie in one section's
-  // raw data.
-  bool ReadRva(uint64_t rva, size_t count, std::string& out) const {
-    for (const TSection& s : FSections) {
-      const uint64_t span = std::max(s.VirtualSize, s.RawSize);
-      if (rva < s.VirtualAddress || rva >= uint64_t(s.VirtualAddress) + span) continue;
-      const uint64_t within = rva - s.VirtualAddress;
-      if (within + count > s.RawSize) return false;
-      return Read(uint64_t(s.RawOffset) + within, count, out);
-    }
-    return false;
-  }
-
-  uint32_t ResourceRva() const { return FResourceRva; }
-
- private:
-  const TImageReader& FRead;
-  std::vector<TSection> FSections;
-  uint32_t FResourceRva{0};
-};
-
 struct TDirEntry {
   uint32_t Name{0};    // high bit set: a named entry
   uint32_t Offset{0};  // high bit set: a sub-directory
 };
 
-bool ReadDirectory(const TImage& image, uint32_t offset, std::vector<TDirEntry>& entries) {
+bool ReadDirectory(const TExecutableImage& image, uint32_t offset, std::vector<TDirEntry>& entries) {
   std::string head;
   if (!image.ReadRva(uint64_t(image.ResourceRva()) + offset, 16, head)) return false;
   const size_t count = size_t(U16(head, 12)) + U16(head, 14);
@@ -127,7 +58,7 @@ uint32_t Target(const TDirEntry& e) {
 
 // The bytes of the version resource: the RT_VERSION type, then id 1 if present (else the first
 // name), then the first language.
-bool ReadVersionResource(const TImage& image, std::string& data) {
+bool ReadVersionResource(const TExecutableImage& image, std::string& data) {
   std::vector<TDirEntry> entries;
   if (!ReadDirectory(image, 0, entries)) return false;
   std::optional<TDirEntry> type;
@@ -255,15 +186,8 @@ void DecodeVersionResource(const std::string& b, TPeVersionInfo& info) {
 
 bool ReadFileInfo(const std::string& path, TPeVersionInfo& info) {
   try {
-    TFileSystem& files = TPlatform::Current().Files();
-    if (!files.FileExists(path)) return false;
-    auto file = files.Open(path, TOpenMode::Read);
-    if (!file) return false;
-    TImageReader read = [&](uint64_t offset, size_t count, std::string& out) {
-      out.resize(count);
-      return count == 0 || file->ReadAt(int64_t(offset), out.data(), int64_t(count)) == int64_t(count);
-    };
-    return ReadPeVersionInfo(read, info);
+    const TImageReader read = OpenImageFile(path);
+    return read && ReadPeVersionInfo(read, info);
   } catch (const std::exception&) {
     return false;  // e.g. an allocation for a table that a damaged header claims is huge
   }
@@ -278,20 +202,15 @@ std::string& BrowserVersionCache() {
 
 bool ReadPeVersionInfo(const TImageReader& read, TPeVersionInfo& info) {
   info = TPeVersionInfo{};
-  TImage image(read);
+  TExecutableImage image(read);
   std::string data;
-  if (!image.LoadHeaders() || !ReadVersionResource(image, data)) return false;
+  if (!image.LoadPeSections() || !ReadVersionResource(image, data)) return false;
   DecodeVersionResource(data, info);
   return info.HasFixed || info.HasFileVersionText;
 }
 
 bool ReadPeVersionInfo(const std::string& image, TPeVersionInfo& info) {
-  TImageReader read = [&](uint64_t offset, size_t count, std::string& out) {
-    if (offset > image.size() || count > image.size() - offset) return false;
-    out.assign(image, size_t(offset), count);
-    return true;
-  };
-  return ReadPeVersionInfo(read, info);
+  return ReadPeVersionInfo(MemoryImageReader(image), info);
 }
 
 std::string GetFileVersionText(const std::string& path, const std::string& defaultValue) {

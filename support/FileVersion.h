@@ -1,8 +1,9 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
+
+#include "support/ExecutableImage.h"
 
 // What a PE file's version resource says about it: the fixed version block and the
 // "FileVersion" string of the language that the translation table names first.
@@ -13,11 +14,8 @@ struct TPeVersionInfo {
   std::string FileVersionText;  // UTF-8
 };
 
-// Reads count bytes at offset of the image into out; false when the image is shorter.
-using TImageReader = std::function<bool(uint64_t offset, size_t count, std::string& out)>;
-
-// Walks DOS header -> PE header -> section table -> resource directory -> the RT_VERSION
-// resource and decodes it. Every offset and length is checked against what was read, so any
+// Walks DOS header -> PE header -> section table (TExecutableImage) -> resource directory ->
+// the RT_VERSION resource and decodes it. Every offset and length is checked against what was read, so any
 // input, however damaged, gives false or a partial answer and never reads out of bounds.
 bool ReadPeVersionInfo(const TImageReader& read, TPeVersionInfo& info);
 bool ReadPeVersionInfo(const std::string& image, TPeVersionInfo& info);

@@ -2,13 +2,10 @@
 
 // Sections: character sets and path pieces; free space and relocation; the download and
 // default install folders; the install buttons' checks; the path field and Browse; the
-// folder picker on Linux.
+// folder picker.
 
 #include <algorithm>
-#include <cctype>
-#include <chrono>
 #include <exception>
-#include <thread>
 #include <vector>
 
 #include "Installer/Downloader/InstallRun.h"
@@ -16,7 +13,6 @@
 #include "platform/EventLoop.h"
 #include "platform/Paths.h"
 #include "platform/Platform.h"
-#include "platform/Processes.h"
 #include "platform/TextCodec.h"
 #include "public/rdcontrol/CustomForm.h"
 #include "public/rdcontrol/RdEdit.h"
@@ -446,101 +442,13 @@ void TInstallLocation::SetPathText(const std::string& text) {
   FPathText = edit.Text();
 }
 
-// ---- the folder picker on Linux --------------------------------------------------------------
-
-namespace {
-
-// %XX escapes of a file URI's path.
-std::string DecodeFileUri(const std::string& uri) {
-  const std::string prefix = "file://";
-  if (uri.compare(0, prefix.size(), prefix) != 0) return std::string();
-  std::string path = uri.substr(prefix.size());
-  const size_t slash = path.find('/');
-  if (slash == std::string::npos) return std::string();
-  path = path.substr(slash);  // drops a host name ("file://localhost/...")
-  std::string out;
-  for (size_t i = 0; i < path.size(); ++i) {
-    if (path[i] == '%' && i + 2 < path.size() && std::isxdigit(static_cast<unsigned char>(path[i + 1])) &&
-        std::isxdigit(static_cast<unsigned char>(path[i + 2]))) {
-      out += char(std::stoi(path.substr(i + 1, 2), nullptr, 16));
-      i += 2;
-    } else {
-      out += path[i];
-    }
-  }
-  return out;
-}
-
-// The picker is a small shell script, given inline, that prints "uri:<uri>" or "path:<path>"
-// on its standard output; the title and the request token come as $1 and $2. The portal
-// answers through a Response signal on a request object, so the script watches the portal's
-// signals with gdbus monitor (into a file made by mktemp in the user's runtime folder) while
-// gdbus call opens the dialog.
-// NOTE: the portal closes a request when its caller leaves the bus, and gdbus call leaves
-// right after the reply; the script therefore also watches the request object and, when it
-// is gone without an answer (or the portal cannot be asked at all), asks zenity instead.
-const char* const kPickerScript = R"SH(title=$1 token=$2
-portal() {
-  [ -n "$DBUS_SESSION_BUS_ADDRESS" ] || return 1
-  command -v gdbus >/dev/null 2>&1 || return 1
-  log=$(mktemp -p "${XDG_RUNTIME_DIR:-${TMPDIR:-/tmp}}" 2>/dev/null) || return 1
-  gdbus monitor --session --dest org.freedesktop.portal.Desktop > "$log" 2>/dev/null &
-  mon=$!
-  sleep 0.2
-  handle=$(gdbus call --session --dest org.freedesktop.portal.Desktop --object-path /org/freedesktop/portal/desktop \
-      --method org.freedesktop.portal.FileChooser.OpenFile "" "$title" \
-      "{'directory': <true>, 'handle_token': <'$token'>, 'modal': <true>}" 2>/dev/null \
-      | sed -n "s/.*objectpath '\([^']*\)'.*/\1/p")
-  if [ -z "$handle" ]; then kill "$mon" 2>/dev/null; rm -f "$log"; return 1; fi
-  line=""
-  while kill -0 "$mon" 2>/dev/null; do
-    line=$(grep "$handle: org.freedesktop.portal.Request.Response" "$log" | head -n 1)
-    [ -n "$line" ] && break
-    gdbus introspect --session --dest org.freedesktop.portal.Desktop --object-path "$handle" 2>/dev/null \
-      | grep -q org.freedesktop.portal.Request || { sleep 0.3; line=$(grep "$handle: org.freedesktop.portal.Request.Response" "$log" | head -n 1); break; }
-    sleep 0.2
-  done
-  kill "$mon" 2>/dev/null; rm -f "$log"
-  case "$line" in
-    *"(uint32 0,"*) uri=$(printf '%s\n' "$line" | sed -n "s/.*'uris': <\['\([^']*\)'.*/\1/p")
-                    [ -n "$uri" ] && printf 'uri:%s' "$uri"; return 0 ;;
-    *"(uint32 1,"*) return 0 ;;
-  esac
-  return 1
-}
-if ! portal; then
-  if command -v zenity >/dev/null 2>&1; then
-    chosen=$(zenity --file-selection --directory --title="$title" 2>/dev/null) && printf 'path:%s' "$chosen"
-  fi
-fi
-exit 0
-)SH";
-
-}  // namespace
+// ---- the folder picker -----------------------------------------------------------------------
 
 std::string BrowseForFolder(const std::string& title) {
-  TPlatform& platform = TPlatform::Current();
-  const std::string token = "qvb" + std::to_string(platform.Processes().CurrentPid());
-  TStartRequest request;
-  request.Executable = "/bin/sh";
-  request.Parameters = "-c " + QuoteWindowsArgument(kPickerScript) + " sh " + QuoteWindowsArgument(title) + " " + token;
-  request.ForUser = true;  // on the user's desktop, over the user's folders
-  request.CaptureOutput = true;
-  std::string answer;
-  if (auto process = platform.Processes().Start(request)) {
-    // The picker is modal: the windows keep repainting while it is open but take no input.
-    const std::vector<TNativeWindow*> disabled = TCustomForm::DisableForms(nullptr);
-    while (process->IsRunning()) {
-      TEventLoop::Main().ProcessPendingMessages();
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    TCustomForm::EnableForms(disabled);
-    answer = process->Output();
-  }
-  std::string folder;
-  if (answer.compare(0, 4, "uri:") == 0) folder = DecodeFileUri(Trim(answer.substr(4)));
-  else if (answer.compare(0, 5, "path:") == 0) folder = answer.substr(5);
-  while (!folder.empty() && (folder.back() == '\n' || folder.back() == '\r')) folder.pop_back();
+  // The picker is modal: the windows keep repainting while it is open but take no input.
+  const std::vector<TNativeWindow*> disabled = TCustomForm::DisableForms(nullptr);
+  std::string folder = TPlatform::Current().FolderPicker().PickFolder(title, "");
+  TCustomForm::EnableForms(disabled);
   if (Utf16Length(folder) > 260) return std::string();  // the picker's path limit
   return folder;
 }

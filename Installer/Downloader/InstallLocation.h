@@ -130,8 +130,6 @@ class TInstallLocation {
   bool FSettingPath{false};  // SetPathText is running
 };
 
-// The platform's folder picker with title; on Linux the desktop portal's FileChooser through
-// gdbus when a session bus exists, else zenity, else nothing is chosen. Empty when cancelled.
-// It runs as the user the installer works for, answers through a pipe, and is modal: while it
-// is open no window of the installer takes input.
+// The platform's folder picker with title, modal: while it is open no window of the installer
+// takes input. Empty when cancelled or when the answer is longer than 260 characters.
 std::string BrowseForFolder(const std::string& title);

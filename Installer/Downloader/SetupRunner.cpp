@@ -19,7 +19,7 @@
 #include "public/rdcontrol/RdImageButton.h"
 #include "public/rdcontrol/RdProgressBar.h"
 #include "public/rdcontrol/RdTimer.h"
-#include "public/rdcontrol/TaskbarProgress.h"
+#include "support/ExecutableImage.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ std::string TSetupRunner::ProgressCaption(int percent) const {
 void TSetupRunner::ShowProgress(int position, int percent) {
   Bar().SetPosition(position);
   FView.InstallingLabel().SetCaption(ProgressCaption(percent));
-  SetTaskbarProgress(position, kBarMax);
+  TPlatform::Current().Taskbar().SetProgress(position, kBarMax);
 }
 
 void TSetupRunner::ShowBarPosition(int position) {
@@ -147,7 +147,7 @@ void TSetupRunner::RunSetup() {
   AnimateProgressToMax(bar);
   ShowProgress(kBarMax, 100);
   FView.ProcessMessages();
-  SetTaskbarProgress(kBarMax, kBarMax);
+  TPlatform::Current().Taskbar().SetProgress(kBarMax, kBarMax);
 
   // A marker that cannot be read counts as not finished (TUserConfig), so the failure page
   // follows instead of the window staying on the Download page.
@@ -221,13 +221,18 @@ void TSetupRunner::SynWaitForProcessEndShellExecute(const std::string& file, con
   } catch (const std::exception&) {
     process.reset();  // a failed start ends the wait at once
   }
+  // The loop sleeps until something happens: the process ends (its watch fires), a window
+  // message or a timer arrives; a cancel is seen after the call that set it.
   TEventLoop& loop = TEventLoop::Main();
+  bool exited = !process;
+  std::unique_ptr<TProcessWatch> watch;
+  if (process) watch = process->WatchExit(loop, [&exited] { exited = true; });
   while (!FRun.FCancelled) {
-    if (!IsProcessRunning(process.get())) {
+    if (exited && !IsProcessRunning(process.get())) {
       DebugOut("IsProcessRunning End...");
       return;
     }
-    loop.PumpFor(10);
+    loop.RunOnce(-1);
   }
   DebugOut("SynWaitForProcessEndShellExecute user Cancel");
 }
@@ -236,99 +241,6 @@ void TSetupRunner::SynWaitForProcessEndShellExecute(const std::string& file, con
 // 5. The image test
 // ---------------------------------------------------------------------------------------------
 
-namespace {
-
-class TImageBytes {
- public:
-  explicit TImageBytes(TFile& file) : FFile(file), FSize(file.Size()) {}
-  int64_t Size() const { return FSize; }
-  // count bytes at offset, all of them or false.
-  bool Read(uint64_t offset, size_t count, std::string& out) {
-    if (FSize < 0 || offset > uint64_t(FSize) || count > uint64_t(FSize) - offset) return false;
-    out.assign(count, '\0');
-    return FFile.ReadAt(int64_t(offset), out.data(), int64_t(count)) == int64_t(count);
-  }
-
- private:
-  TFile& FFile;
-  int64_t FSize;
-};
-
-uint64_t Field(const std::string& b, size_t at, size_t width, bool bigEndian) {
-  uint64_t v = 0;
-  for (size_t i = 0; i < width; ++i) {
-    const uint64_t byte = uint8_t(b[at + i]);
-    v |= bigEndian ? byte << (8 * (width - 1 - i)) : byte << (8 * i);
-  }
-  return v;
-}
-
-int PeImageKind(TImageBytes& image, const std::string& dos) {
-  std::string nt;
-  if (!image.Read(Field(dos, 60, 4, false), 248, nt)) return 0;
-  if (Field(nt, 0, 4, false) != 0x00004550) return 0;
-  const uint64_t characteristics = Field(nt, 22, 2, false);
-  return (characteristics & 0x2000) ? 2 : 1;
-}
-
-int ElfImageKind(TImageBytes& image, const std::string& ident) {
-  constexpr uint64_t ET_EXEC = 2, ET_DYN = 3, PT_DYNAMIC = 2, PT_INTERP = 3;
-  constexpr uint64_t DT_NULL = 0, DT_SONAME = 14, DT_FLAGS_1 = 0x6ffffffb, DF_1_PIE = 0x08000000;
-  const int elfClass = uint8_t(ident[4]);  // 1: 32-bit, 2: 64-bit
-  const int data = uint8_t(ident[5]);      // 1: little endian, 2: big endian
-  if ((elfClass != 1 && elfClass != 2) || (data != 1 && data != 2)) return 0;
-  const bool wide = elfClass == 2, be = data == 2;
-  const size_t word = wide ? 8 : 4;
-
-  const uint64_t type = Field(ident, 16, 2, be);
-  if (type == ET_EXEC) return 1;
-  if (type != ET_DYN) return 0;
-
-  const uint64_t phoff = Field(ident, wide ? 32 : 28, word, be);
-  const uint64_t phentsize = Field(ident, wide ? 54 : 42, 2, be);
-  const uint64_t phnum = Field(ident, wide ? 56 : 44, 2, be);
-  const size_t minEntry = wide ? 56 : 32;
-  bool interpreter = false, soname = false, pie = false;
-  if (phentsize >= minEntry) {
-    for (uint64_t i = 0; i < phnum; ++i) {
-      std::string ph;
-      if (!image.Read(phoff + i * phentsize, minEntry, ph)) return 0;
-      const uint64_t ptype = Field(ph, 0, 4, be);
-      if (ptype == PT_INTERP) interpreter = true;
-      if (ptype != PT_DYNAMIC) continue;
-      const uint64_t offset = Field(ph, wide ? 8 : 4, word, be);
-      const uint64_t fileSize = Field(ph, wide ? 32 : 16, word, be);
-      const uint64_t count = std::min<uint64_t>(fileSize / (2 * word), 4096);
-      std::string dyn;
-      if (!image.Read(offset, size_t(count * 2 * word), dyn)) return 0;
-      for (uint64_t e = 0; e < count; ++e) {
-        const uint64_t tag = Field(dyn, size_t(e * 2 * word), word, be);
-        const uint64_t value = Field(dyn, size_t(e * 2 * word + word), word, be);
-        if (tag == DT_NULL) break;
-        if (tag == DT_SONAME) soname = true;
-        if (tag == DT_FLAGS_1 && (value & DF_1_PIE)) pie = true;
-      }
-    }
-  }
-  return pie || (interpreter && !soname) ? 1 : 2;
-}
-
-}  // namespace
-
 int TSetupRunner::IsExecutableImage(const std::string& path) {
-  try {
-    TFileSystem& files = TPlatform::Current().Files();
-    if (!files.FileExists(path)) return 0;
-    std::unique_ptr<TFile> file = files.Open(path, TOpenMode::Read);
-    if (!file) return 0;
-    TImageBytes image(*file);
-    if (image.Size() < 4096) return 0;
-    std::string header;
-    if (!image.Read(0, 64, header)) return 0;
-    if (Field(header, 0, 2, false) == 0x5A4D) return PeImageKind(image, header);
-    if (header.compare(0, 4, "\x7F" "ELF") == 0) return ElfImageKind(image, header);
-    return 0;
-  } catch (const std::exception&) {
-    return 0;
-  }
+  return ExecutableImageKind(path);
 }

@@ -55,16 +55,12 @@ class TSetupRunner {
   std::string SetupCommandLine() const;
   void Timer_InstallProgressTimer();
 
-  // 0: not an image or unreadable; 1: an executable image; 2: a library image.
-  // PE files: DOS and NT signatures, 1 unless the DLL bit is set. ELF files: ET_EXEC is 1;
-  // ET_DYN is 1 when it is a position-independent executable (DF_1_PIE in DT_FLAGS_1, or, for
-  // linkers that do not set that flag, an interpreter and no DT_SONAME) and 2 otherwise, so a
-  // shared library that has an interpreter for printing its version (libc.so.6) stays 2.
-  // Files under 4096 bytes are 0.
+  // 0: not an image or unreadable; 1: an executable image; 2: a library image; files under
+  // 4096 bytes are 0 (ExecutableImageKind).
   static int IsExecutableImage(const std::string& path);
 
-  // Starts file with parameters and waits, pumping the loop every 10 ms, until it has ended or
-  // FCancelled is set. A program that cannot be started ends the wait at once.
+  // Starts file with parameters and waits, running the loop, until it has ended (its exit
+  // watch fires) or FCancelled is set. A program that cannot be started ends the wait at once.
   void SynWaitForProcessEndShellExecute(const std::string& file, const std::string& parameters);
   static bool IsProcessRunning(TProcess* process);
 

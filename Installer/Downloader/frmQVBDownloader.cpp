@@ -53,32 +53,6 @@ const char* PageName(TfrmQVBDownloader::TPage page) {
   }
 }
 
-// One argument of a desktop entry's Exec key: in double quotes, with '"', '`', '$' and '\'
-// escaped by a backslash, and '%' doubled so that it is no field code.
-std::string QuoteExecArgument(const std::string& argument) {
-  std::string out = "\"";
-  for (char c : argument) {
-    if (c == '"' || c == '`' || c == '$' || c == '\\') out += '\\';
-    if (c == '%') out += '%';
-    out += c;
-  }
-  return out + "\"";
-}
-
-// A desktop entry's string value: a backslash and the control characters are escaped, so the
-// value stays one line and reads back as written.
-std::string EntryValue(const std::string& value) {
-  std::string out;
-  for (char c : value) {
-    if (c == '\\') out += "\\\\";
-    else if (c == '\n') out += "\\n";
-    else if (c == '\r') out += "\\r";
-    else if (c == '\t') out += "\\t";
-    else out += c;
-  }
-  return out;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -297,31 +271,17 @@ bool TfrmQVBDownloader::ForceForegroundWindow() {
 }
 
 std::string TfrmQVBDownloader::LauncherFileName(const std::string& linkPath) {
-  const std::string ext = ExtractFileExt(linkPath, TPlatform::Current().Files().Separator());
-  return SameText(ext, ".lnk") ? ChangeFileExt(linkPath, ".desktop", TPlatform::Current().Files().Separator())
-                               : linkPath;
+  return TPlatform::Current().ShellLinks().LinkFile(linkPath);
 }
 
 bool TfrmQVBDownloader::CreateShortcut(const std::string& linkPath, const std::string& targetPath) {
   if (linkPath.empty() || targetPath.empty()) return false;
   try {
-    TFileSystem& fs = TPlatform::Current().Files();
-    const std::string file = LauncherFileName(linkPath);
-    if (fs.FileExists(file) && fs.DeleteFile(file) != 0) return false;
-    const std::string folder = ExtractFileDir(targetPath, fs.Separator());
-    // Run with raised rights for a user, the installer is started again the same way.
-    std::string exec = QuoteExecArgument(targetPath);
-    if (TPlatform::Current().Processes().RaisedForUser()) exec = "pkexec " + exec;
-    const std::string entry = "[Desktop Entry]\n"
-                              "Type=Application\n"
-                              "Version=1.0\n"
-                              "Name=" + EntryValue(ChangeFileExt(ExtractFileName(linkPath, fs.Separator()), "", fs.Separator())) + "\n"
-                              "Exec=" + EntryValue(exec) + "\n"
-                              "Path=" + EntryValue(folder) + "\n"
-                              "Terminal=false\n";
-    if (fs.WriteAtomic(file, entry) != 0) return false;
-    fs.MakeExecutable(file);
-    return true;
+    TShellLink link;
+    link.LinkPath = linkPath;
+    link.Target = targetPath;
+    link.Folder = ExtractFileDir(targetPath, TPlatform::Current().Files().Separator());
+    return TPlatform::Current().ShellLinks().Create(link);
   } catch (...) {
     return false;
   }

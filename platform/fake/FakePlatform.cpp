@@ -5,10 +5,13 @@
 #include "platform/fake/FakeDrives.h"
 #include "platform/fake/FakeEnvironment.h"
 #include "platform/fake/FakeFileSystem.h"
+#include "platform/fake/FakeFolderPicker.h"
 #include "platform/fake/FakeInstanceLocks.h"
 #include "platform/fake/FakeProcesses.h"
+#include "platform/fake/FakeShellLinks.h"
 #include "platform/fake/FakeSpecialFolders.h"
 #include "platform/fake/FakeSystemInfo.h"
+#include "platform/fake/FakeTaskbarProgress.h"
 
 TFakePlatform::TFakePlatform() {
   auto files = std::make_unique<TFakeFileSystem>();
@@ -19,11 +22,15 @@ TFakePlatform::TFakePlatform() {
   FFiles = std::move(files);
   FFolders = std::move(folders);
   FEnv = std::make_unique<TFakeEnvironment>();
-  FProcesses = std::make_unique<TFakeProcesses>();
+  auto processes = std::make_unique<TFakeProcesses>();
+  FShellLinks = std::make_unique<TFakeShellLinks>(*FFiles, *processes);
+  FProcesses = std::move(processes);
   FSystem = std::make_unique<TFakeSystemInfo>();
   FClock = std::make_unique<TManualClock>();
   FDebug = std::make_unique<TFakeDebugOutput>();
   FLocks = std::make_unique<TFakeInstanceLocks>();
+  FFolderPicker = std::make_unique<TFakeFolderPicker>();
+  FTaskbar = std::make_unique<TFakeTaskbarProgress>();
 }
 
 TFakePlatform::~TFakePlatform() = default;
@@ -38,3 +45,18 @@ TFakeSystemInfo& TFakePlatform::FakeSystem() const { return static_cast<TFakeSys
 TManualClock& TFakePlatform::ManualClock() const { return static_cast<TManualClock&>(Clock()); }
 TFakeDebugOutput& TFakePlatform::FakeDebug() const { return static_cast<TFakeDebugOutput&>(Debug()); }
 TFakeInstanceLocks& TFakePlatform::FakeLocks() const { return static_cast<TFakeInstanceLocks&>(Locks()); }
+TFakeFolderPicker& TFakePlatform::FakeFolderPicker() const { return static_cast<TFakeFolderPicker&>(FolderPicker()); }
+
+std::unique_ptr<TFolderPicker> TFakePlatform::ReplaceFolderPicker(std::unique_ptr<TFolderPicker> picker) {
+  std::swap(FFolderPicker, picker);
+  return picker;
+}
+
+TFakeTaskbarProgress& TFakePlatform::FakeTaskbar() const { return static_cast<TFakeTaskbarProgress&>(Taskbar()); }
+
+std::unique_ptr<TTaskbarProgress> TFakePlatform::ReplaceTaskbar(std::unique_ptr<TTaskbarProgress> taskbar) {
+  std::swap(FTaskbar, taskbar);
+  return taskbar;
+}
+
+TFakeShellLinks& TFakePlatform::FakeShellLinks() const { return static_cast<TFakeShellLinks&>(ShellLinks()); }

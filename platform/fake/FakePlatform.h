@@ -9,6 +9,9 @@ class TFakeProcesses;
 class TFakeSystemInfo;
 class TFakeDebugOutput;
 class TFakeInstanceLocks;
+class TFakeFolderPicker;
+class TFakeTaskbarProgress;
+class TFakeShellLinks;
 
 // The in-memory platform for unit tests: Windows paths and drives, a manual clock, recorded
 // process starts, collected debug lines. The concrete fakes are reachable to arrange a test
@@ -28,4 +31,13 @@ public:
   TManualClock& ManualClock() const;
   TFakeDebugOutput& FakeDebug() const;
   TFakeInstanceLocks& FakeLocks() const;
+  // The scripted picker, while no other one replaced it.
+  TFakeFolderPicker& FakeFolderPicker() const;
+  // Puts picker in place of the current one (a test that runs a real picker's logic over the
+  // fake processes) and returns the previous one.
+  std::unique_ptr<TFolderPicker> ReplaceFolderPicker(std::unique_ptr<TFolderPicker> picker);
+  // The recording taskbar entry, while no other one replaced it.
+  TFakeTaskbarProgress& FakeTaskbar() const;
+  std::unique_ptr<TTaskbarProgress> ReplaceTaskbar(std::unique_ptr<TTaskbarProgress> taskbar);
+  TFakeShellLinks& FakeShellLinks() const;
 };

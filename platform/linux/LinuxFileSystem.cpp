@@ -365,12 +365,23 @@ int TLinuxFileSystem::SetAttributes(const std::string& path, uint32_t attributes
 }
 
 int TLinuxFileSystem::MakeExecutable(const std::string& path) {
+  // The file itself, never what a link planted under its name points to.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno;
   struct stat st{};
-  if (::stat(path.c_str(), &st) != 0) return errno;
-  mode_t mode = st.st_mode | S_IXUSR;
-  if (st.st_mode & S_IRGRP) mode |= S_IXGRP;
-  if (st.st_mode & S_IROTH) mode |= S_IXOTH;
-  return ::chmod(path.c_str(), mode & 07777) == 0 ? 0 : errno;
+  int error = 0;
+  if (::fstat(fd, &st) != 0) {
+    error = errno;
+  } else if (!S_ISREG(st.st_mode)) {
+    error = EINVAL;
+  } else {
+    mode_t mode = st.st_mode | S_IXUSR;
+    if (st.st_mode & S_IRGRP) mode |= S_IXGRP;
+    if (st.st_mode & S_IROTH) mode |= S_IXOTH;
+    if (::fchmod(fd, mode & 07777) != 0) error = errno;
+  }
+  ::close(fd);
+  return error;
 }
 
 // ---- listing --------------------------------------------------------------------------------

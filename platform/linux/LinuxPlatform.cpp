@@ -5,10 +5,13 @@
 #include "platform/linux/LinuxDrives.h"
 #include "platform/linux/LinuxEnvironment.h"
 #include "platform/linux/LinuxFileSystem.h"
+#include "platform/linux/LinuxFolderPicker.h"
 #include "platform/linux/LinuxInstanceLocks.h"
 #include "platform/linux/LinuxProcesses.h"
+#include "platform/linux/LinuxShellLinks.h"
 #include "platform/linux/LinuxSpecialFolders.h"
 #include "platform/linux/LinuxSystemInfo.h"
+#include "platform/linux/LinuxTaskbarProgress.h"
 #include "platform/linux/LinuxUser.h"
 
 TLinuxPlatform::TLinuxPlatform() {
@@ -29,6 +32,9 @@ TLinuxPlatform::TLinuxPlatform() {
     forUser.Home = LinuxUserHome(*env);
     processes->SetInvokingUser(forUser);
   }
+  FFolderPicker = std::make_unique<TLinuxFolderPicker>(*processes);
+  FTaskbar = std::make_unique<TLinuxTaskbarProgress>(*env, *processes);
+  FShellLinks = std::make_unique<TLinuxShellLinks>(*files, *processes);
   FProcesses = std::move(processes);
   FClock = std::make_unique<TSteadyClock>();
   FDebug = std::make_unique<TLinuxDebugOutput>();

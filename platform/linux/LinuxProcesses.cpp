@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/linux/LinuxFileUri.h"
+#include "platform/linux/LinuxPidfdWatch.h"
 #include "platform/linux/LinuxSpawn.h"
 
 namespace {
@@ -27,29 +29,12 @@ bool IsUrl(const std::string& target) {
   return true;
 }
 
-std::string PercentDecode(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
-        std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
-      out += char(std::strtol(text.substr(i + 1, 2).c_str(), nullptr, 16));
-      i += 2;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
 // The local file a shell-open target names, empty for other URLs.
 std::string LocalFileOf(const std::string& target, const std::string& folder) {
   std::string path;
   if (IsUrl(target)) {
-    if (target.compare(0, 7, "file://") != 0) return std::string();
-    path = PercentDecode(target.substr(7));
-    const size_t slash = path.find('/');  // "file://host/path": the host part is dropped
-    if (slash == std::string::npos) return std::string();
-    path = path.substr(slash);
+    path = FilePathOfUri(target);
+    if (path.empty()) return std::string();
   } else {
     path = target;
   }
@@ -117,6 +102,16 @@ void TLinuxProcess::ReadOutput() {
 std::string TLinuxProcess::Output() {
   IsRunning();
   return FOutput;
+}
+
+std::unique_ptr<TProcessWatch> TLinuxProcess::WatchExit(TEventLoop& loop, std::function<void()> onExit) {
+  if (!FDone) {
+    const int pidfd = TLinuxPidfdWatch::Open(FPid);
+    if (pidfd >= 0) return std::make_unique<TLinuxPidfdWatch>(pidfd, loop, std::move(onExit));
+    // NOTE: only a kernel without pidfd_open (ENOSYS) is expected here; any other failure
+    // (no descriptor left) also polls, as a wait without a watch would never end.
+  }
+  return TProcess::WatchExit(loop, std::move(onExit));  // also reports an already reaped child
 }
 
 int TLinuxProcess::ExitCode() {

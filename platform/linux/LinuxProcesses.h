@@ -30,6 +30,8 @@ public:
   int ExitCode() override;
   int Pid() const override { return int(FPid); }
   std::string Output() override;
+  // Through the process's pidfd; the 10 ms poll only where the kernel has no pidfd_open.
+  std::unique_ptr<TProcessWatch> WatchExit(TEventLoop& loop, std::function<void()> onExit) override;
 
 private:
   void ReadOutput();

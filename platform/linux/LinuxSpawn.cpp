@@ -17,7 +17,7 @@
 extern char** environ;
 
 int SpawnProgram(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
-                 pid_t& pid, char* const* environment, int stdoutFd) {
+                 pid_t& pid, char* const* environment, int stdoutFd, const std::string& stderrFile) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -28,9 +28,12 @@ int SpawnProgram(const std::string& program, const std::vector<std::string>& arg
   if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   if (stdoutFd >= 0) {
     posix_spawn_file_actions_adddup2(&actions, stdoutFd, STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    if (stderrFile.empty()) posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   }
+  if (!stderrFile.empty())
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, stderrFile.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0644);
   // The child starts with default signal handling and nothing blocked, whatever this
   // process (or a library in it) changed.
   posix_spawnattr_t attributes;

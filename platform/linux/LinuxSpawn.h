@@ -6,9 +6,12 @@
 // posix_spawn with the child's signal state reset: PATH is searched when the program has no
 // '/', folder (when not empty) becomes the child's working folder, environment (when not
 // null) replaces the inherited one, stdoutFd (when not -1) becomes the child's standard output
-// while its standard input and error go to /dev/null. Returns 0 or the errno of the failure.
+// while its standard input and error go to /dev/null. stderrFile (when not empty) is created
+// or emptied, never through a link, and receives the child's standard error. Returns 0 or the
+// errno of the failure.
 int SpawnProgram(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
-                 pid_t& pid, char* const* environment = nullptr, int stdoutFd = -1);
+                 pid_t& pid, char* const* environment = nullptr, int stdoutFd = -1,
+                 const std::string& stderrFile = std::string());
 
 struct TLinuxUser;
 

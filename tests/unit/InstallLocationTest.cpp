@@ -17,7 +17,9 @@
 #include "platform/Paths.h"
 #include "platform/fake/FakeDebugOutput.h"
 #include "platform/fake/FakeDrives.h"
+#include "platform/fake/FakeFolderPicker.h"
 #include "platform/fake/FakePlatform.h"
+#include "platform/fake/FakePlatformScope.h"
 #include "platform/fake/FakeSpecialFolders.h"
 #include "public/rdcontrol/CustomForm.h"
 #include "public/rdcontrol/RdEdit.h"
@@ -619,6 +621,61 @@ TEST_F(BrowseForFolderTest, APortalRequestClosedWithoutAnAnswerFallsBackToZenity
   Portal(":", "node {");  // the request object is gone and no answer came
   Program("zenity", "echo /home/ann/Zenity\n");
   EXPECT_EQ(BrowseForFolder("t"), "/home/ann/Zenity");
+}
+
+// Without zenity the picker asks kdialog; both open at the start folder when one is given.
+TEST_F(BrowseForFolderTest, KdialogWithoutZenityAndTheStartFolder) {
+  if (std::filesystem::exists("/usr/bin/zenity") || std::filesystem::exists("/bin/zenity"))
+    GTEST_SKIP() << "a real zenity on this machine would answer first";
+  struct TCase {
+    const char* Program;
+    const char* Start;
+    const char* Args;
+  };
+  const TCase cases[] = {
+      {"zenity", "/srv/data", "--file-selection\n--directory\n--title=Pick one\n--filename=/srv/data/\n"},
+      {"kdialog", "/srv/data", "--title\nPick one\n--getexistingdirectory\n/srv/data\n"},
+      {"kdialog", "", "--title\nPick one\n--getexistingdirectory\n/home/ann\n"},
+  };
+  const char* oldHome = getenv("HOME");
+  const std::string savedHome = oldHome ? oldHome : "";
+  setenv("HOME", "/home/ann", 1);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Program) + " " + c.Start);
+    std::filesystem::remove(Path("bin/zenity"));
+    std::filesystem::remove(Path("bin/kdialog"));
+    Program(c.Program, "printf '%s\\n' \"$@\" > \"" + Path("args") + "\"\necho '/home/ann/From " + c.Program + "'\n");
+    EXPECT_EQ(TPlatform::Current().FolderPicker().PickFolder("Pick one", c.Start),
+              std::string("/home/ann/From ") + c.Program);
+    EXPECT_EQ(ReadBytes(Path("args")), c.Args);
+  }
+  oldHome ? setenv("HOME", savedHome.c_str(), 1) : unsetenv("HOME");
+}
+
+// What the platform's picker answers reaches the caller only up to the picker's path limit of
+// 260 UTF-16 units; the title is the one asked for, the picker opens where it likes.
+TEST(BrowseForFolderLimit, AnswersLongerThanThePathLimitAreDropped) {
+  TFakePlatformScope fake;
+  struct TCase {
+    std::string Answer;
+    std::string Expected;
+  };
+  std::string wide;
+  for (int i = 0; i < 130; ++i) wide += "\xC3\xA9";  // 130 units in 260 bytes
+  const TCase cases[] = {
+      {"", ""},
+      {"/" + std::string(259, 'a'), "/" + std::string(259, 'a')},
+      {"/" + std::string(260, 'a'), ""},
+      {"/" + wide, "/" + wide},
+      {"/" + wide + std::string(130, 'b'), ""},
+  };
+  for (const TCase& c : cases) {
+    fake->FakeFolderPicker().SetAnswer(c.Answer);
+    EXPECT_EQ(BrowseForFolder("Quenvo VPN Browser Installer"), c.Expected) << c.Answer.size();
+  }
+  ASSERT_EQ(fake->FakeFolderPicker().Requests().size(), std::size(cases));
+  EXPECT_EQ(fake->FakeFolderPicker().Requests()[0].Title, "Quenvo VPN Browser Installer");
+  EXPECT_EQ(fake->FakeFolderPicker().Requests()[0].StartFolder, "");
 }
 
 // ---- qvbtool installpath ----

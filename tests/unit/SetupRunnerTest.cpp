@@ -13,6 +13,8 @@
 #include "PeImageBuilder.h"
 #include "platform/fake/FakeDebugOutput.h"
 #include "platform/fake/FakeEnvironment.h"
+#include "platform/fake/FakeTaskbarProgress.h"
+#include "platform/linux/LinuxTaskbarProgress.h"
 #include "public/rdcontrol/CCTrayIcon.h"
 #include "public/rdcontrol/CheckBox.h"
 #include "public/rdcontrol/Control.h"
@@ -73,6 +75,7 @@ TEST_F(SetupRunnerTest, DownloadProgressFillsTheFirstSixtySevenHundredthsOfTheBa
 }
 
 TEST_F(SetupRunnerTest, EveryBarChangeIsMirroredToTheTaskbarEntry) {
+  FFake->ReplaceTaskbar(std::make_unique<TLinuxTaskbarProgress>(FFake->FakeEnv(), Processes()));
   FFake->FakeEnv().Set("DBUS_SESSION_BUS_ADDRESS", "unix:path=/run/user/1000/bus");
   Processes().SetNextRunPolls(0);  // each signal process has ended before the next change
   Run().FPackageDownloader = std::make_unique<TDownloader>();
@@ -284,6 +287,22 @@ TEST_F(SetupRunnerTest, InstallMarkerLeadsToTheSuccessPage) {
 
   EXPECT_FALSE(FailurePageShown());
   EXPECT_TRUE(Ctl<TControl>("btnFinished").Visible());
+}
+
+// The taskbar entry follows the bar through the install and ends full when the setup has ended.
+TEST_F(SetupRunnerTest, TheTaskbarEntryEndsFullAfterTheSetup) {
+  Files().AddFile(SetupFile(), "setup");
+  Run().FPackageDownloader = std::make_unique<TDownloader>();
+  Bar().SetPosition(6700);
+  Processes().SetNextRunPolls(3);
+  Runner().RunSetup();
+  const auto& calls = FFake->FakeTaskbar().Calls();
+  ASSERT_FALSE(calls.empty());
+  for (const auto& [completed, total] : calls) {
+    EXPECT_EQ(total, 10000);
+    EXPECT_GE(completed, 6700);
+  }
+  EXPECT_EQ(calls.back(), std::make_pair(int64_t(10000), int64_t(10000)));
 }
 
 TEST_F(SetupRunnerTest, CancelEndsTheWaitAndASetupThatCannotStartEndsItAtOnce) {

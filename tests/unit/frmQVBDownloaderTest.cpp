@@ -22,7 +22,9 @@
 #include "platform/fake/FakeFileSystem.h"
 #include "platform/fake/FakePlatformScope.h"
 #include "platform/fake/FakeProcesses.h"
+#include "platform/fake/FakeShellLinks.h"
 #include "platform/fake/FakeSystemInfo.h"
+#include "platform/linux/LinuxFolderPicker.h"
 #include "public/rdcontrol/Control.h"
 #include "platform/Resources.h"
 #include "public/rdcontrol/Edit.h"
@@ -642,6 +644,15 @@ TEST_F(FrmQVBDownloaderTest, ShortcutNeedsBothPathsAndReplacesAnOldOne) {
   EXPECT_NE(text.find("Path=C:\\\\Down loads\n"), std::string::npos) << text;  // a string value's escaped backslash
 }
 
+// The launcher is asked to be trusted by the desktop, once per launcher written.
+TEST_F(FrmQVBDownloaderTest, TheLauncherIsMarkedTrusted) {
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(Form->CreateShortcut(Desktop() + "Quenvo VPN Browser Installer.lnk", Form->ExecutablePath()));
+  EXPECT_EQ(Fake->FakeShellLinks().Trusted(), std::vector<std::string>{Launcher()});
+  EXPECT_FALSE(Form->CreateShortcut("", Form->ExecutablePath()));
+  EXPECT_EQ(Fake->FakeShellLinks().Trusted().size(), 1u) << "no launcher, no mark";
+}
+
 // The launcher starts the running installer's own file whatever its folder holds, through
 // pkexec when the installer runs as root for a user; read back by the desktop-entry rules.
 TEST_F(FrmQVBDownloaderTest, LauncherExecStartsTheInstallersOwnFile) {
@@ -679,6 +690,7 @@ TEST_F(FrmQVBDownloaderTest, FolderPickerIsModal) {
   int started = 0;
   Controller->DownloadFlow().OnStartDownloader = [&](TDownloader&, const std::string&, const std::string&) { ++started; };
   TFakeProcesses& processes = Fake->FakeProcesses();
+  Fake->ReplaceFolderPicker(std::make_unique<TLinuxFolderPicker>(processes));
   processes.SetNextRunPolls(5);
   processes.SetNextOutput("path:D:\\Picked.Folder v2");
   bool clickTaken = true, enabledWhileOpen = true;

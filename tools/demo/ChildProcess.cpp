@@ -5,7 +5,6 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,22 +12,14 @@
 #include <chrono>
 #include <thread>
 
-extern char** environ;
+#include "platform/linux/LinuxSpawn.h"
 
 bool TChildProcess::Start(const std::vector<std::string>& argv, bool stdoutPipe, const std::string& stderrFile) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
+  if (argv.empty()) return false;
   int pipeFds[2] = {-1, -1};
-  if (stdoutPipe && pipe2(pipeFds, O_CLOEXEC) == 0) {
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-  }
-  if (!stderrFile.empty())
-    posix_spawn_file_actions_addopen(&actions, 2, stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::vector<char*> args;
-  for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-  int result = posix_spawnp(&FPid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
+  if (stdoutPipe && pipe2(pipeFds, O_CLOEXEC) != 0) return false;
+  const std::vector<std::string> args(argv.begin() + 1, argv.end());
+  const int result = SpawnProgram(argv[0], args, "", FPid, nullptr, pipeFds[1], stderrFile);
   if (pipeFds[1] >= 0) close(pipeFds[1]);
   FStdout = pipeFds[0];
   if (result != 0) FPid = -1;

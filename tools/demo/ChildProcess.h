@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-// A child process started with posix_spawnp; stopped (SIGTERM, then SIGKILL) when destroyed.
+// A child process started through the platform's spawn (PATH searched, signal state reset);
+// stopped (SIGTERM, then SIGKILL) when destroyed.
 // The peers of the integration tests and of `qvbtool demo` (nginx, the fixture server) run as
 // such children.
 class TChildProcess {
@@ -13,7 +14,8 @@ public:
   ~TChildProcess() { Stop(); }
   TChildProcess(const TChildProcess&) = delete;
   TChildProcess& operator=(const TChildProcess&) = delete;
-  // stdoutPipe: the child's standard output is readable through StdoutFd().
+  // stdoutPipe: the child's standard output is readable through StdoutFd() (its standard input
+  // is then /dev/null); stderrFile: its standard error goes into that file.
   bool Start(const std::vector<std::string>& argv, bool stdoutPipe = false, const std::string& stderrFile = "");
   void Stop(int signal = 15);
   bool Running();
