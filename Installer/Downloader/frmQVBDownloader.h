@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Installer/Downloader/InstallerLanguage.h"
-#include "public/rdcontrol/RdForm.h"
+#include "public/rdcontrol/controls/RdForm.h"
 
 class TDownloader;
 class TInstallLocation;
