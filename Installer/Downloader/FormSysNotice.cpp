@@ -4,11 +4,11 @@
 #include <stdexcept>
 
 #include "Installer/Downloader/Form_Notice.h"
-#include "public/rdcontrol/Painter.h"
-#include "public/rdcontrol/PropertyTable.h"
-#include "public/rdcontrol/RdImageButton.h"
-#include "public/rdcontrol/RdLabel.h"
-#include "public/rdcontrol/RdPanel.h"
+#include "public/rdcontrol/graphics/Painter.h"
+#include "public/rdcontrol/persistence/PropertyTable.h"
+#include "public/rdcontrol/controls/RdImageButton.h"
+#include "public/rdcontrol/controls/RdLabel.h"
+#include "public/rdcontrol/controls/RdPanel.h"
 
 const TClassInfo& TFormSysNotice::StaticClass() {
   static const TClassInfo info =

@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <string>
 
-#include "public/rdcontrol/Bitmap.h"
-#include "public/rdcontrol/RdForm.h"
+#include "public/rdcontrol/graphics/Bitmap.h"
+#include "public/rdcontrol/controls/RdForm.h"
 
 class TRdImageButton;
 class TRdLabel;

@@ -6,10 +6,10 @@
 
 #include "Installer/Downloader/NoticeOwner.h"
 #include "Installer/Downloader/NoticeLanguage.h"
-#include "public/rdcontrol/PropertyTable.h"
-#include "public/rdcontrol/RdImageButton.h"
-#include "public/rdcontrol/RdImageNote.h"
-#include "public/rdcontrol/RdLabel.h"
+#include "public/rdcontrol/persistence/PropertyTable.h"
+#include "public/rdcontrol/controls/RdImageButton.h"
+#include "public/rdcontrol/controls/RdImageNote.h"
+#include "public/rdcontrol/controls/RdLabel.h"
 
 void ThrowMissingControl(const TComponent& form, const char* name) {
   throw std::logic_error(form.ClassName() + " has no control " + name);

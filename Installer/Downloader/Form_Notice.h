@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "public/rdcontrol/RdForm.h"
+#include "public/rdcontrol/controls/RdForm.h"
 
 class TRdImageButton;
 class TRdImageNote;

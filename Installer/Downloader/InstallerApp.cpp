@@ -11,7 +11,7 @@
 #include "platform/Platform.h"
 #include "platform/Resources.h"
 #include "platform/WindowSystem.h"
-#include "public/rdcontrol/FontFace.h"
+#include "public/rdcontrol/graphics/FontFace.h"
 #include "service/ProductApi.h"
 #include "support/InstallerLog.h"
 #include "support/SystemQueries.h"

@@ -6,10 +6,10 @@
 #include "platform/Platform.h"
 #include "platform/Resources.h"
 #include "platform/TextCodec.h"
-#include "public/rdcontrol/Component.h"
-#include "public/rdcontrol/FormValue.h"
-#include "public/rdcontrol/PropertyResolver.h"
-#include "public/rdcontrol/Translate.h"
+#include "public/rdcontrol/persistence/Component.h"
+#include "public/rdcontrol/persistence/FormValue.h"
+#include "public/rdcontrol/persistence/PropertyResolver.h"
+#include "public/rdcontrol/controls/Translate.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "Installer/Downloader/FormSysNotice.h"
 #include "Installer/Downloader/Form_Notice.h"
 #include "platform/Platform.h"
-#include "public/rdcontrol/RdImageButton.h"
-#include "public/rdcontrol/RdImageNote.h"
-#include "public/rdcontrol/RdLabel.h"
+#include "public/rdcontrol/controls/RdImageButton.h"
+#include "public/rdcontrol/controls/RdImageNote.h"
+#include "public/rdcontrol/controls/RdLabel.h"
 
 namespace {
 

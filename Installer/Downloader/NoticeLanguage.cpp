@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "public/rdcontrol/Translate.h"
+#include "public/rdcontrol/controls/Translate.h"
 #include "support/Flagship.h"
 #include "support/IniFile.h"
 #include "support/Language.h"

@@ -13,12 +13,12 @@
 #include "Installer/Downloader/UserConfig.h"
 #include "platform/EventLoop.h"
 #include "platform/Platform.h"
-#include "public/rdcontrol/CCTrayIcon.h"
-#include "public/rdcontrol/CheckBox.h"
-#include "public/rdcontrol/Control.h"
-#include "public/rdcontrol/RdImageButton.h"
-#include "public/rdcontrol/RdProgressBar.h"
-#include "public/rdcontrol/RdTimer.h"
+#include "public/rdcontrol/controls/CCTrayIcon.h"
+#include "public/rdcontrol/controls/CheckBox.h"
+#include "public/rdcontrol/controls/Control.h"
+#include "public/rdcontrol/controls/RdImageButton.h"
+#include "public/rdcontrol/controls/RdProgressBar.h"
+#include "public/rdcontrol/controls/RdTimer.h"
 #include "support/ExecutableImage.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include "platform/Paths.h"
 #include "platform/Platform.h"
 #include "platform/TextCodec.h"
-#include "public/rdcontrol/CheckBox.h"
-#include "public/rdcontrol/Edit.h"
-#include "public/rdcontrol/RdImageButton.h"
+#include "public/rdcontrol/controls/CheckBox.h"
+#include "public/rdcontrol/controls/Edit.h"
+#include "public/rdcontrol/controls/RdImageButton.h"
 #include "support/Registry.h"
 #include "support/SafeIniFile.h"
 

@@ -10,7 +10,7 @@
 #include "Installer/Downloader/NoticeOwner.h"
 #include "Installer/Downloader/SetupRunner.h"
 #include "Installer/Downloader/UserConfig.h"
-#include "public/rdcontrol/RdForm.h"
+#include "public/rdcontrol/controls/RdForm.h"
 
 class IRunCommands;
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "public/rdcontrol/Painter.h"
-#include "public/rdcontrol/PngCodec.h"
+#include "public/rdcontrol/graphics/Painter.h"
+#include "public/rdcontrol/graphics/PngCodec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);

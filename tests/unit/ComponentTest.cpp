@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/EventLoop.h"
-#include "public/rdcontrol/Label.h"
-#include "public/rdcontrol/Panel.h"
-#include "public/rdcontrol/RdForm.h"
+#include "public/rdcontrol/controls/Label.h"
+#include "public/rdcontrol/controls/Panel.h"
+#include "public/rdcontrol/controls/RdForm.h"
 
 namespace {
 

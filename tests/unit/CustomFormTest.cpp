@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "tests/unit/HeadlessScreenTest.h"
-#include "public/rdcontrol/Edit.h"
-#include "public/rdcontrol/Image.h"
-#include "public/rdcontrol/RdForm.h"
-#include "public/rdcontrol/RdImageButton.h"
+#include "public/rdcontrol/controls/Edit.h"
+#include "public/rdcontrol/controls/Image.h"
+#include "public/rdcontrol/controls/RdForm.h"
+#include "public/rdcontrol/controls/RdImageButton.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "Installer/Downloader/Endpoints.h"
 #include "platform/Platform.h"
 #include "platform/fake/FakeProcesses.h"
-#include "public/rdcontrol/Control.h"
-#include "public/rdcontrol/RdProgressBar.h"
+#include "public/rdcontrol/controls/Control.h"
+#include "public/rdcontrol/controls/RdProgressBar.h"
 #include "support/InstallerLog.h"
 
 namespace {

@@ -2,19 +2,20 @@
 
 #include <map>
 
-#include "public/rdcontrol/ClassRegistry.h"
-#include "public/rdcontrol/FormReader.h"
-#include "public/rdcontrol/FormWriter.h"
-#include "public/rdcontrol/Label.h"
-#include "public/rdcontrol/PageNote.h"
-#include "public/rdcontrol/PageTab.h"
-#include "public/rdcontrol/PngCodec.h"
-#include "public/rdcontrol/PropertyTable.h"
-#include "public/rdcontrol/RdForm.h"
-#include "public/rdcontrol/RdHtmLabel.h"
-#include "public/rdcontrol/RdImageButton.h"
-#include "public/rdcontrol/RdImageNote.h"
-#include "public/rdcontrol/RdTimer.h"
+#include "public/rdcontrol/controls/ControlClasses.h"
+#include "public/rdcontrol/persistence/ClassRegistry.h"
+#include "public/rdcontrol/persistence/FormReader.h"
+#include "public/rdcontrol/persistence/FormWriter.h"
+#include "public/rdcontrol/controls/Label.h"
+#include "public/rdcontrol/controls/PageNote.h"
+#include "public/rdcontrol/controls/PageTab.h"
+#include "public/rdcontrol/graphics/PngCodec.h"
+#include "public/rdcontrol/persistence/PropertyTable.h"
+#include "public/rdcontrol/controls/RdForm.h"
+#include "public/rdcontrol/controls/RdHtmLabel.h"
+#include "public/rdcontrol/controls/RdImageButton.h"
+#include "public/rdcontrol/controls/RdImageNote.h"
+#include "public/rdcontrol/controls/RdTimer.h"
 
 void PrintTo(const TFormValue& v, std::ostream* os) {
   *os << FormatFormValue(v);
@@ -215,6 +216,7 @@ TEST(FormReaderTest, StoredPageIsSelectedAfterLoading) {
 // The documented default of each published property is what a new object of the class has, so
 // the writer's comparison with a new object leaves out exactly the defaults.
 TEST(FormReaderTest, RegisteredDefaultsMatchNewObjects) {
+  RegisterControlClasses();
   int checked = 0;
   for (const TClassInfo* info : TClassRegistry::All()) {
     if (!info->CanCreate()) continue;

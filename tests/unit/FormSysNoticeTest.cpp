@@ -7,8 +7,8 @@
 
 #include "Installer/Downloader/Notice.h"
 #include "platform/fake/FakePlatformScope.h"
-#include "public/rdcontrol/RdImageButton.h"
-#include "public/rdcontrol/RdLabel.h"
+#include "public/rdcontrol/controls/RdImageButton.h"
+#include "public/rdcontrol/controls/RdLabel.h"
 #include "tests/unit/HeadlessScreenTest.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "public/rdcontrol/FormValue.h"
+#include "public/rdcontrol/persistence/FormValue.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "platform/EventLoop.h"
 #include "platform/HeadlessWindowSystem.h"
-#include "public/rdcontrol/PngCodec.h"
-#include "public/rdcontrol/WindowFrame.h"
+#include "public/rdcontrol/graphics/PngCodec.h"
+#include "public/rdcontrol/graphics/WindowFrame.h"
 
 namespace {
 

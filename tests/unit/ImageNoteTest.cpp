@@ -1,8 +1,8 @@
-#include "public/rdcontrol/ImageNote.h"
+#include "public/rdcontrol/controls/ImageNote.h"
 
 #include <gtest/gtest.h>
 
-#include "public/rdcontrol/Bitmap.h"
+#include "public/rdcontrol/graphics/Bitmap.h"
 
 namespace {
 

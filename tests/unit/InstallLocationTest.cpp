@@ -21,9 +21,9 @@
 #include "platform/fake/FakePlatform.h"
 #include "platform/fake/FakePlatformScope.h"
 #include "platform/fake/FakeSpecialFolders.h"
-#include "public/rdcontrol/CustomForm.h"
-#include "public/rdcontrol/RdEdit.h"
-#include "public/rdcontrol/RdImageButton.h"
+#include "public/rdcontrol/controls/CustomForm.h"
+#include "public/rdcontrol/controls/RdEdit.h"
+#include "public/rdcontrol/controls/RdImageButton.h"
 #include "support/InstallerLog.h"
 #include "support/SafeIniFile.h"
 

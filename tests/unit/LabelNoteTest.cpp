@@ -1,8 +1,8 @@
-#include "public/rdcontrol/LabelNote.h"
+#include "public/rdcontrol/controls/LabelNote.h"
 
 #include <gtest/gtest.h>
 
-#include "public/rdcontrol/PropertyResolver.h"
+#include "public/rdcontrol/persistence/PropertyResolver.h"
 
 namespace {
 

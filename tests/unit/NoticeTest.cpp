@@ -12,9 +12,9 @@
 #include "platform/fake/FakeDebugOutput.h"
 #include "platform/fake/FakePlatformScope.h"
 #include "platform/fake/FakeProcesses.h"
-#include "public/rdcontrol/RdImageButton.h"
-#include "public/rdcontrol/RdImageNote.h"
-#include "public/rdcontrol/RdLabel.h"
+#include "public/rdcontrol/controls/RdImageButton.h"
+#include "public/rdcontrol/controls/RdImageNote.h"
+#include "public/rdcontrol/controls/RdLabel.h"
 #include "tests/unit/HeadlessScreenTest.h"
 
 namespace {

@@ -4,10 +4,10 @@
 
 #include "platform/EventLoop.h"
 #include "platform/HeadlessWindowSystem.h"
-#include "public/rdcontrol/PageNote.h"
-#include "public/rdcontrol/PageTab.h"
-#include "public/rdcontrol/RdForm.h"
-#include "public/rdcontrol/RdImageButton.h"
+#include "public/rdcontrol/controls/PageNote.h"
+#include "public/rdcontrol/controls/PageTab.h"
+#include "public/rdcontrol/controls/RdForm.h"
+#include "public/rdcontrol/controls/RdImageButton.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "public/rdcontrol/Painter.h"
+#include "public/rdcontrol/graphics/Painter.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <random>
 
-#include "public/rdcontrol/PngCodec.h"
+#include "public/rdcontrol/graphics/PngCodec.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "public/rdcontrol/ComboBox.h"
-#include "public/rdcontrol/PageNote.h"
-#include "public/rdcontrol/PageTab.h"
-#include "public/rdcontrol/PropertyResolver.h"
-#include "public/rdcontrol/RdForm.h"
-#include "public/rdcontrol/RdHtmLabel.h"
-#include "public/rdcontrol/RdImageButton.h"
+#include "public/rdcontrol/controls/ComboBox.h"
+#include "public/rdcontrol/controls/PageNote.h"
+#include "public/rdcontrol/controls/PageTab.h"
+#include "public/rdcontrol/persistence/PropertyResolver.h"
+#include "public/rdcontrol/controls/RdForm.h"
+#include "public/rdcontrol/controls/RdHtmLabel.h"
+#include "public/rdcontrol/controls/RdImageButton.h"
 
 namespace {
 

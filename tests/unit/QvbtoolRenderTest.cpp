@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "public/rdcontrol/PngCodec.h"
+#include "public/rdcontrol/graphics/PngCodec.h"
 
 namespace {
 

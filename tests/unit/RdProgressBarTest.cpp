@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/EventLoop.h"
-#include "public/rdcontrol/Painter.h"
-#include "public/rdcontrol/RdProgressBar.h"
+#include "public/rdcontrol/graphics/Painter.h"
+#include "public/rdcontrol/controls/RdProgressBar.h"
 
 namespace {
 

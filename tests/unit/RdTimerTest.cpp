@@ -3,8 +3,8 @@
 #include <stdexcept>
 
 #include "platform/EventLoop.h"
-#include "public/rdcontrol/ApplicationException.h"
-#include "public/rdcontrol/RdTimer.h"
+#include "public/rdcontrol/controls/ApplicationException.h"
+#include "public/rdcontrol/controls/RdTimer.h"
 
 namespace {
 

@@ -15,12 +15,12 @@
 #include "platform/fake/FakeEnvironment.h"
 #include "platform/fake/FakeTaskbarProgress.h"
 #include "platform/linux/LinuxTaskbarProgress.h"
-#include "public/rdcontrol/CCTrayIcon.h"
-#include "public/rdcontrol/CheckBox.h"
-#include "public/rdcontrol/Control.h"
-#include "public/rdcontrol/RdImageButton.h"
-#include "public/rdcontrol/RdProgressBar.h"
-#include "public/rdcontrol/RdTimer.h"
+#include "public/rdcontrol/controls/CCTrayIcon.h"
+#include "public/rdcontrol/controls/CheckBox.h"
+#include "public/rdcontrol/controls/Control.h"
+#include "public/rdcontrol/controls/RdImageButton.h"
+#include "public/rdcontrol/controls/RdProgressBar.h"
+#include "public/rdcontrol/controls/RdTimer.h"
 
 namespace {
 

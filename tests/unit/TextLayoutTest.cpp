@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/Resources.h"
-#include "public/rdcontrol/GlyphCache.h"
-#include "public/rdcontrol/Painter.h"
-#include "public/rdcontrol/TextLayout.h"
+#include "public/rdcontrol/graphics/GlyphCache.h"
+#include "public/rdcontrol/graphics/Painter.h"
+#include "public/rdcontrol/graphics/TextLayout.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "public/rdcontrol/Translate.h"
+#include "public/rdcontrol/controls/Translate.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +8,11 @@
 #include "platform/MemoryStream.h"
 #include "platform/TextCodec.h"
 #include "platform/fake/FakePlatformScope.h"
-#include "public/rdcontrol/ImageNote.h"
-#include "public/rdcontrol/LabelNote.h"
-#include "public/rdcontrol/PropertyTable.h"
-#include "public/rdcontrol/StringList.h"
-#include "public/rdcontrol/WinControl.h"
+#include "public/rdcontrol/controls/ImageNote.h"
+#include "public/rdcontrol/controls/LabelNote.h"
+#include "public/rdcontrol/persistence/PropertyTable.h"
+#include "public/rdcontrol/persistence/StringList.h"
+#include "public/rdcontrol/controls/WinControl.h"
 #include "support/Language.h"
 
 namespace {

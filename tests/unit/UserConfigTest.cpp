@@ -10,10 +10,10 @@
 #include "Installer/Downloader/InstallLocation.h"
 #include "platform/fake/FakeDebugOutput.h"
 #include "platform/fake/FakeDrives.h"
-#include "public/rdcontrol/CheckBox.h"
-#include "public/rdcontrol/Edit.h"
-#include "public/rdcontrol/RdEdit.h"
-#include "public/rdcontrol/RdImageButton.h"
+#include "public/rdcontrol/controls/CheckBox.h"
+#include "public/rdcontrol/controls/Edit.h"
+#include "public/rdcontrol/controls/RdEdit.h"
+#include "public/rdcontrol/controls/RdImageButton.h"
 #include "support/SafeIniFile.h"
 
 namespace {

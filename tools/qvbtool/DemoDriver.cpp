@@ -7,7 +7,7 @@
 #include "Installer/Downloader/Form_Notice.h"
 #include "Installer/Downloader/Notice.h"
 #include "platform/Platform.h"
-#include "public/rdcontrol/Control.h"
+#include "public/rdcontrol/controls/Control.h"
 #include "support/IniService.h"
 
 namespace {

@@ -1,0 +1,14 @@
+#pragma once
+#include "public/rdcontrol/graphics/Colors.h"
+#include "public/rdcontrol/persistence/Persistent.h"
+
+// A frame drawn around the form into the shadow window.
+class TBorderLines : public TPersistent {
+  QVB_PERSISTENT(TBorderLines)
+
+ public:
+  bool FEnabled{false};
+  TColor FColor{clWindowFrame};
+  int FWidth{1};
+  bool FLeft{true}, FRight{true}, FTop{true}, FBottom{true};
+};

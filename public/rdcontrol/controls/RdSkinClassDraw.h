@@ -1,0 +1,17 @@
+#pragma once
+#include "public/rdcontrol/controls/ControlTypes.h"
+#include "public/rdcontrol/persistence/Persistent.h"
+
+// Drawing options of a skin selector.
+class TRdSkinClassDraw : public TPersistent {
+  QVB_PERSISTENT(TRdSkinClassDraw)
+
+ public:
+  int FDrawAlpha{255};
+  int FDrawScale{100};
+  int FDrawBkgBlur{0};
+  int FDrawBlur{0};
+  bool FDrawGray{false};
+  TPngSmoothFilter FSmoothFilter{psfFastSmooth};
+  bool FMergeBkg{false};
+};
