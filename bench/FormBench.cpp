@@ -3,8 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/Resources.h"
-#include "public/rdcontrol/persistence/FormReader.h"
 #include "public/rdcontrol/controls/RdForm.h"
+#include "public/rdcontrol/persistence/FormReader.h"
 
 namespace {
 

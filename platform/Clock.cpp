@@ -1,8 +1,9 @@
 #include "platform/Clock.h"
 
+#include <sys/time.h>
+
 #include <chrono>
 #include <ctime>
-#include <sys/time.h>
 
 int64_t TSteadyClock::NowMs() const {
   using namespace std::chrono;
@@ -15,6 +16,6 @@ TLocalTime TSteadyClock::LocalTime() const {
   tm parts{};
   time_t secs = tv.tv_sec;
   localtime_r(&secs, &parts);
-  return TLocalTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour,
+  return TLocalTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,         parts.tm_hour,
                     parts.tm_min,         parts.tm_sec,     int(tv.tv_usec / 1000)};
 }

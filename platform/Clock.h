@@ -10,7 +10,7 @@ struct TLocalTime {
 // (the tick count) and the local time. Tests swap in TManualClock so that long waits
 // (a 30 s watchdog) take no real time.
 class TClock {
-public:
+ public:
   virtual ~TClock() = default;
   virtual int64_t NowMs() const = 0;
   virtual TLocalTime LocalTime() const = 0;
@@ -20,13 +20,13 @@ public:
 };
 
 class TSteadyClock : public TClock {
-public:
+ public:
   int64_t NowMs() const override;
   TLocalTime LocalTime() const override;
 };
 
 class TManualClock : public TClock {
-public:
+ public:
   explicit TManualClock(int64_t startMs = 1000) : FNow(startMs) {}
   int64_t NowMs() const override { return FNow; }
   TLocalTime LocalTime() const override { return FLocal; }
@@ -37,7 +37,7 @@ public:
   void Advance(int64_t ms) { FNow += ms; }
   void SetLocalTime(const TLocalTime& t) { FLocal = t; }
 
-private:
+ private:
   int64_t FNow;
   TLocalTime FLocal{2021, 12, 23, 9, 5, 7, 42};
 };

@@ -55,7 +55,8 @@ std::vector<std::string> SplitWindowsCommandLine(const std::string& parameters) 
 }
 
 std::string QuoteWindowsArgument(const std::string& argument, bool always) {
-  if (!always && !argument.empty() && argument.find_first_of(" \t\n\v\"") == std::string::npos) return argument;
+  if (!always && !argument.empty() && argument.find_first_of(" \t\n\v\"") == std::string::npos)
+    return argument;
   std::string out = "\"";
   size_t backslashes = 0;
   for (char c : argument) {

@@ -3,7 +3,7 @@
 
 // Diagnostic traces ("FormCreate: 1"): never stored in a file.
 class TDebugOutput {
-public:
+ public:
   virtual ~TDebugOutput() = default;
   virtual void Write(const std::string& line) = 0;
 };

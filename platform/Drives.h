@@ -3,12 +3,20 @@
 #include <string>
 #include <vector>
 
-enum class TDriveType { Unknown = 0, NoRootDir = 1, Removable = 2, Fixed = 3, Remote = 4, CdRom = 5, RamDisk = 6 };
+enum class TDriveType {
+  Unknown = 0,
+  NoRootDir = 1,
+  Removable = 2,
+  Fixed = 3,
+  Remote = 4,
+  CdRom = 5,
+  RamDisk = 6
+};
 
 // Drives as the installer's free-space rules see them. On Linux a path's drive is the mount
 // point that holds it; the fake has Windows drive letters ("C:") with set types and free space.
 class TDrives {
-public:
+ public:
   virtual ~TDrives() = default;
   // The drive of path ("D:" / "/home"); empty when it has none.
   virtual std::string DriveOf(const std::string& path) const = 0;

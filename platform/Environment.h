@@ -2,7 +2,7 @@
 #include <string>
 
 class TEnvironment {
-public:
+ public:
   virtual ~TEnvironment() = default;
   virtual std::string Get(const std::string& name) const = 0;  // empty when unset
   virtual bool IsSet(const std::string& name) const = 0;

@@ -54,15 +54,16 @@ void TEventLoop::Wake() {
   }
 }
 
-TEventLoop::TTimerId TEventLoop::SetTimer(int64_t intervalMs, std::function<void()> onTimer,
-                                          bool repeat) {
+TEventLoop::TTimerId TEventLoop::SetTimer(int64_t intervalMs, std::function<void()> onTimer, bool repeat) {
   intervalMs = std::max<int64_t>(intervalMs, 0);
   TTimerId id = FNextId++;
   FTimers[id] = TTimer{NowMs() + intervalMs, intervalMs, repeat, std::move(onTimer)};
   return id;
 }
 
-void TEventLoop::KillTimer(TTimerId id) { FTimers.erase(id); }
+void TEventLoop::KillTimer(TTimerId id) {
+  FTimers.erase(id);
+}
 
 TEventLoop::TWatchId TEventLoop::WatchFd(int fd, int events, std::function<void(int, int)> onReady) {
   TWatchId id = FNextId++;
@@ -75,7 +76,9 @@ void TEventLoop::ModifyWatch(TWatchId id, int events) {
   if (it != FWatches.end()) it->second.Events = events;
 }
 
-void TEventLoop::Unwatch(TWatchId id) { FWatches.erase(id); }
+void TEventLoop::Unwatch(TWatchId id) {
+  FWatches.erase(id);
+}
 
 bool TEventLoop::RunPosted() {
   // Only the calls posted before this round run now; calls they post wait for the next one,
@@ -174,7 +177,8 @@ bool TEventLoop::RunOnce(int64_t maxWaitMs) {
     int64_t realWait = FWatches.empty() ? 0 : 5;
     if (PollFds(realWait)) return true;
     if (due == INT64_MAX) {
-      if (maxWaitMs != 0 && FWatches.empty()) return PollFds(maxWaitMs < 0 ? 50 : std::min<int64_t>(maxWaitMs, 50));
+      if (maxWaitMs != 0 && FWatches.empty())
+        return PollFds(maxWaitMs < 0 ? 50 : std::min<int64_t>(maxWaitMs, 50));
       return false;
     }
     int64_t target = due;

@@ -15,7 +15,7 @@
 // windows (Exec/Quit). Posted calls run before timers, as window messages run before
 // WM_TIMER. Post may be called from any thread; everything else belongs to the loop's thread.
 class TEventLoop {
-public:
+ public:
   using TTimerId = uint64_t;
   using TWatchId = uint64_t;
   enum : int { fdRead = 1, fdWrite = 2, fdError = 4 };
@@ -68,7 +68,7 @@ public:
   // Pumps the loop for the given time (the pumped sleeps of the installer's waits).
   void PumpFor(int64_t ms);
 
-private:
+ private:
   struct TTimer {
     int64_t Due;
     int64_t Interval;

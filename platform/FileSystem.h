@@ -22,7 +22,7 @@ constexpr uint32_t faInvalid = 0xFFFFFFFF;
 // An open file with positional reads and writes (the download engine writes each range at its
 // own offset). Methods return -1 / false on failure and leave the cause in LastError().
 class TFile {
-public:
+ public:
   virtual ~TFile() = default;
   virtual int64_t ReadAt(int64_t offset, void* buffer, int64_t count) = 0;
   virtual int64_t WriteAt(int64_t offset, const void* data, int64_t count) = 0;
@@ -40,7 +40,7 @@ struct TDirEntry {
 
 // An exclusive lock on a lock file, held until the object is destroyed (or the process dies).
 class TFileLock {
-public:
+ public:
   virtual ~TFileLock() = default;
 };
 
@@ -55,7 +55,7 @@ enum class TOpenMode {
 // Windows-style fake, which also accepts '/'), and letter case counts only where
 // CaseSensitive(). Error results are errno values (0 = success).
 class TFileSystem {
-public:
+ public:
   virtual ~TFileSystem() = default;
 
   virtual char Separator() const = 0;
@@ -85,7 +85,7 @@ public:
   virtual int CopyFile(const std::string& from, const std::string& to) = 0;
   virtual std::unique_ptr<TFile> Open(const std::string& path, TOpenMode mode, int* error = nullptr) = 0;
 
-  virtual int64_t FileSize(const std::string& path) const = 0;  // -1 when missing
+  virtual int64_t FileSize(const std::string& path) const = 0;        // -1 when missing
   virtual uint32_t GetAttributes(const std::string& path) const = 0;  // faInvalid when missing
   virtual int SetAttributes(const std::string& path, uint32_t attributes) = 0;
   // pattern: folder + name with '*' and '?' wildcards; '.' and '..' are not listed.

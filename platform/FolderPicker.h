@@ -3,7 +3,7 @@
 
 // The desktop's folder picker.
 class TFolderPicker {
-public:
+ public:
   virtual ~TFolderPicker() = default;
   // Shows the picker with title, opened at startFolder (empty: where the picker likes), and
   // waits for the answer while the main event loop runs. The chosen folder; empty when the

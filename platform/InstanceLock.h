@@ -4,12 +4,12 @@
 
 // A held named lock; the kernel releases it when the process dies.
 class TNamedLock {
-public:
+ public:
   virtual ~TNamedLock() = default;
 };
 
 class TInstanceLocks {
-public:
+ public:
   virtual ~TInstanceLocks() = default;
   // Null when another process already holds the lock of that name.
   virtual std::unique_ptr<TNamedLock> Acquire(const std::string& name) = 0;

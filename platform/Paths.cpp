@@ -4,9 +4,13 @@
 
 namespace {
 
-char CurrentSeparator() { return TPlatform::Current().Files().Separator(); }
+char CurrentSeparator() {
+  return TPlatform::Current().Files().Separator();
+}
 
-bool IsSeparator(char c, char separator) { return c == separator || (separator == '\\' && c == '/'); }
+bool IsSeparator(char c, char separator) {
+  return c == separator || (separator == '\\' && c == '/');
+}
 
 bool IsDelimiterOrDrive(char c, char separator) {
   return IsSeparator(c, separator) || (separator == '\\' && c == ':');
@@ -70,10 +74,18 @@ std::string ChangeFileExt(const std::string& path, const std::string& extension,
   return path.substr(0, dot) + extension;
 }
 
-std::string ExtractFilePath(const std::string& path) { return ExtractFilePath(path, CurrentSeparator()); }
-std::string ExtractFileName(const std::string& path) { return ExtractFileName(path, CurrentSeparator()); }
-std::string ExtractFileDir(const std::string& path) { return ExtractFileDir(path, CurrentSeparator()); }
-std::string ExtractFileExt(const std::string& path) { return ExtractFileExt(path, CurrentSeparator()); }
+std::string ExtractFilePath(const std::string& path) {
+  return ExtractFilePath(path, CurrentSeparator());
+}
+std::string ExtractFileName(const std::string& path) {
+  return ExtractFileName(path, CurrentSeparator());
+}
+std::string ExtractFileDir(const std::string& path) {
+  return ExtractFileDir(path, CurrentSeparator());
+}
+std::string ExtractFileExt(const std::string& path) {
+  return ExtractFileExt(path, CurrentSeparator());
+}
 std::string IncludeTrailingPathDelimiter(const std::string& path) {
   return IncludeTrailingPathDelimiter(path, CurrentSeparator());
 }

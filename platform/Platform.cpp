@@ -31,4 +31,6 @@ std::unique_ptr<TPlatform> TPlatform::Install(std::unique_ptr<TPlatform> platfor
   return previous;
 }
 
-void DebugOut(const std::string& line) { TPlatform::Current().Debug().Write(line); }
+void DebugOut(const std::string& line) {
+  TPlatform::Current().Debug().Write(line);
+}

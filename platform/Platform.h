@@ -19,7 +19,7 @@ class TRegistryStore;
 // Everything the core asks of the operating system, one interface per facility. The process
 // uses the Linux platform unless a test installs another one (the in-memory fake).
 class TPlatform {
-public:
+ public:
   virtual ~TPlatform();
 
   static TPlatform& Current();
@@ -41,7 +41,7 @@ public:
   TTaskbarProgress& Taskbar() const { return *FTaskbar; }
   TShellLinks& ShellLinks() const { return *FShellLinks; }
 
-protected:
+ protected:
   TPlatform();
   std::unique_ptr<TFileSystem> FFiles;
   std::unique_ptr<TDrives> FDrives;

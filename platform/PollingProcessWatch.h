@@ -11,12 +11,12 @@ class TProcess;
 // the watch where the system gives no exit notification, and the one of fake processes, so a
 // test's manual clock drives it.
 class TPollingProcessWatch : public TProcessWatch {
-public:
+ public:
   static constexpr int64_t kIntervalMs = 10;
   TPollingProcessWatch(TProcess& process, TEventLoop& loop, std::function<void()> onExit);
   ~TPollingProcessWatch() override;
 
-private:
+ private:
   void Poll();
 
   TProcess& FProcess;

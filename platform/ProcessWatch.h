@@ -4,6 +4,6 @@
 // event loop, when the process has ended. Destroying the watch stops it; it must not outlive
 // the process it watches.
 class TProcessWatch {
-public:
+ public:
   virtual ~TProcessWatch() = default;
 };

@@ -10,7 +10,7 @@ class TEventLoop;
 
 // A started process; destroying the object does not end the process.
 class TProcess {
-public:
+ public:
   virtual ~TProcess() = default;
   virtual bool IsRunning() = 0;
   virtual int ExitCode() = 0;  // meaningful once IsRunning() is false
@@ -41,12 +41,12 @@ struct TStartRequest {
 };
 
 class TProcesses {
-public:
+ public:
   virtual ~TProcesses() = default;
   // Starts the program; null with error set when it cannot be started.
   virtual std::unique_ptr<TProcess> Start(const TStartRequest& request, int* error = nullptr) = 0;
-  // Shell open of a document or URL, always for the user (see ForUser). Returns a shell result code: above 32 is success,
-  // 31 no program is associated, 2 file not found.
+  // Shell open of a document or URL, always for the user (see ForUser). Returns a shell result code: above 32
+  // is success, 31 no program is associated, 2 file not found.
   virtual int ShellOpen(const TStartRequest& request) = 0;
   // Ends the own process at once with exit code 0: no destructor, no flush, nothing else.
   [[noreturn]] virtual void ExitNow() = 0;

@@ -106,8 +106,8 @@ bool Fail(std::string* error, size_t line, const std::string& why) {
 
 // The data after "name=" of a value line; continuation lines of hex data are consumed
 // from lines[index + 1...].
-bool ParseData(const std::vector<std::string>& lines, size_t& index, std::string data,
-               TRegValue& value, std::string& why) {
+bool ParseData(const std::vector<std::string>& lines, size_t& index, std::string data, TRegValue& value,
+               std::string& why) {
   value = TRegValue{};
   if (!data.empty() && data[0] == '"') {
     size_t pos = 0;
@@ -182,7 +182,9 @@ std::string HexLine(const std::string& prefix, const std::string& bytes) {
   return out;
 }
 
-std::string Utf16Bytes(const std::string& text) { return EncodeUtf16Le(text, false) + std::string(2, '\0'); }
+std::string Utf16Bytes(const std::string& text) {
+  return EncodeUtf16Le(text, false) + std::string(2, '\0');
+}
 
 std::string FormatValue(const std::string& name, const TRegValue& value) {
   const std::string prefix = name.empty() ? std::string("@=") : Quote(name) + "=";
@@ -221,7 +223,9 @@ void FormatKey(const TRegKey& key, const std::string& path, bool writeSection, s
 
 }  // namespace
 
-std::string FoldRegName(const std::string& name) { return UpperCase(name); }
+std::string FoldRegName(const std::string& name) {
+  return UpperCase(name);
+}
 
 TRegKey* TRegKey::FindSubKey(const std::string& name) const {
   auto it = SubKeys.find(FoldRegName(name));
@@ -237,7 +241,9 @@ TRegKey* TRegKey::AddSubKey(const std::string& name) {
   return slot.get();
 }
 
-bool TRegKey::RemoveSubKey(const std::string& name) { return SubKeys.erase(FoldRegName(name)) > 0; }
+bool TRegKey::RemoveSubKey(const std::string& name) {
+  return SubKeys.erase(FoldRegName(name)) > 0;
+}
 
 const TRegValue* TRegKey::FindValue(const std::string& name) const {
   for (const auto& [n, v] : Values)
@@ -282,7 +288,8 @@ bool TRegFile::ValidValueName(const std::string& name) {
   return name.find_first_of("\r\n") == std::string::npos && Utf8ToUtf16(name).size() <= MaxValueNameLength;
 }
 
-bool TRegFile::Parse(const std::string& text, const std::string& rootName, TRegKey& root, std::string* error) {
+bool TRegFile::Parse(const std::string& text, const std::string& rootName, TRegKey& root,
+                     std::string* error) {
   root.Name = rootName;
   root.Values.clear();
   root.SubKeys.clear();
@@ -340,7 +347,8 @@ std::string TRegFile::Format(const TRegKey& root, const std::string& rootName) {
   return out;
 }
 
-bool TRegFile::FromBytes(const std::string& bytes, const std::string& rootName, TRegKey& root, std::string* error) {
+bool TRegFile::FromBytes(const std::string& bytes, const std::string& rootName, TRegKey& root,
+                         std::string* error) {
   return Parse(DecodeText(bytes), rootName, root, error);
 }
 

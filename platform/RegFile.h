@@ -36,8 +36,8 @@ struct TRegKey {
 // ';' comments and unknown backslash escapes are tolerated; anything else that is not a
 // section or value line makes the file unreadable (Parse fails and says where).
 class TRegFile {
-public:
-  static constexpr size_t MaxDepth = 512;         // key levels below the root
+ public:
+  static constexpr size_t MaxDepth = 512;          // key levels below the root
   static constexpr size_t MaxKeyNameLength = 255;  // UTF-16 units of one key name
   static constexpr size_t MaxValueNameLength = 16383;
 

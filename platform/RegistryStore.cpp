@@ -21,7 +21,7 @@ const char kUserRoot[] = "HKEY_CURRENT_USER";
 
 // Keys below SOFTWARE that a 32-bit program sees in the 64-bit place.
 const std::vector<std::vector<std::string>> kSharedBetweenViews = {
-    {"Classes"},           {"Policies"},           {"RegisteredApplications"}, {"Microsoft", "OLE"},
+    {"Classes"},          {"Policies"},          {"RegisteredApplications"},   {"Microsoft", "OLE"},
     {"Microsoft", "RPC"}, {"Microsoft", "COM3"}, {"Microsoft", "EventSystem"},
 };
 
@@ -101,7 +101,8 @@ bool TRegistryStore::Done(int error) {
   return error == 0;
 }
 
-bool TRegistryStore::Places(TRootKey root, const std::string& path, bool view32, std::vector<TPlace>& places) {
+bool TRegistryStore::Places(TRootKey root, const std::string& path, bool view32,
+                            std::vector<TPlace>& places) {
   places.clear();
   std::vector<std::string> parts;
   if (!SplitKeyPath(path, parts)) return Done(EINVAL);
@@ -162,7 +163,8 @@ int TRegistryStore::SetAside(const std::string& file) {
   return EEXIST;
 }
 
-int TRegistryStore::Modify(const TPlace& place, const std::function<int(TRegKey& hive, bool& changed)>& apply) {
+int TRegistryStore::Modify(const TPlace& place,
+                           const std::function<int(TRegKey& hive, bool& changed)>& apply) {
   const std::string& file = *place.File;
   if (int error = FFiles.ForceFolders(ExtractFileDir(file, FFiles.Separator()))) return error;
   int error = 0;
@@ -189,7 +191,9 @@ bool TRegistryStore::KeyExists(TRootKey root, const std::string& path, bool view
   SplitKeyPath(path, parts);
   if (parts.empty()) return Done(0);  // a root always exists
   int readError = 0;
-  if (Visit(places, [](const TRegKey&) { return true; }, readError)) return Done(0);
+  if (Visit(
+          places, [](const TRegKey&) { return true; }, readError))
+    return Done(0);
   return Done(readError ? readError : ENOENT);
 }
 
@@ -232,11 +236,14 @@ bool TRegistryStore::ReadValue(TRootKey root, const std::string& path, const std
   std::vector<TPlace> places;
   if (!Places(root, path, view32, places)) return false;
   int readError = 0;
-  const bool found = Visit(places, [&](const TRegKey& key) {
-    const TRegValue* v = key.FindValue(name);
-    if (v) value = *v;
-    return v != nullptr;
-  }, readError);
+  const bool found = Visit(
+      places,
+      [&](const TRegKey& key) {
+        const TRegValue* v = key.FindValue(name);
+        if (v) value = *v;
+        return v != nullptr;
+      },
+      readError);
   return Done(found ? 0 : readError ? readError : ENOENT);
 }
 
@@ -261,7 +268,8 @@ bool TRegistryStore::WriteValue(TRootKey root, const std::string& path, const st
   }));
 }
 
-bool TRegistryStore::DeleteValue(TRootKey root, const std::string& path, const std::string& name, bool view32) {
+bool TRegistryStore::DeleteValue(TRootKey root, const std::string& path, const std::string& name,
+                                 bool view32) {
   std::vector<TPlace> places;
   if (!Places(root, path, view32, places)) return false;
   bool found = false;
@@ -289,12 +297,15 @@ std::vector<std::string> TRegistryStore::ValueNames(TRootKey root, const std::st
   std::map<std::string, bool> seen;
   int readError = 0;
   bool any = false;
-  Visit(places, [&](const TRegKey& key) {
-    any = true;
-    for (const auto& [name, value] : key.Values)
-      if (seen.emplace(FoldRegName(name), true).second) names.push_back(name);
-    return false;
-  }, readError);
+  Visit(
+      places,
+      [&](const TRegKey& key) {
+        any = true;
+        for (const auto& [name, value] : key.Values)
+          if (seen.emplace(FoldRegName(name), true).second) names.push_back(name);
+        return false;
+      },
+      readError);
   Done(any ? 0 : readError ? readError : ENOENT);
   return names;
 }
@@ -305,11 +316,14 @@ std::vector<std::string> TRegistryStore::SubKeys(TRootKey root, const std::strin
   std::map<std::string, std::string> merged;  // folded name -> first-seen name, in Windows order
   int readError = 0;
   bool any = false;
-  Visit(places, [&](const TRegKey& key) {
-    any = true;
-    for (const auto& [folded, sub] : key.SubKeys) merged.emplace(folded, sub->Name);
-    return false;
-  }, readError);
+  Visit(
+      places,
+      [&](const TRegKey& key) {
+        any = true;
+        for (const auto& [folded, sub] : key.SubKeys) merged.emplace(folded, sub->Name);
+        return false;
+      },
+      readError);
   Done(any ? 0 : readError ? readError : ENOENT);
   std::vector<std::string> names;
   for (auto& [folded, name] : merged) names.push_back(std::move(name));

@@ -12,13 +12,21 @@ enum class TRootKey { ClassesRoot, CurrentUser, LocalMachine };
 // The Windows value type numbers. The store works with Sz, ExpandSz and Dword; a value of any
 // other type found in a hive file (REG_BINARY, REG_MULTI_SZ, ...) is kept as raw bytes, so
 // that rewriting the file never drops it.
-enum class TRegType : uint32_t { None = 0, Sz = 1, ExpandSz = 2, Binary = 3, Dword = 4, MultiSz = 7, Qword = 11 };
+enum class TRegType : uint32_t {
+  None = 0,
+  Sz = 1,
+  ExpandSz = 2,
+  Binary = 3,
+  Dword = 4,
+  MultiSz = 7,
+  Qword = 11
+};
 
 struct TRegValue {
   TRegType Type{TRegType::None};
-  std::string Text;    // Sz, ExpandSz (UTF-8)
-  uint32_t Dword{0};   // Dword
-  std::string Data;    // raw bytes of every other type
+  std::string Text;   // Sz, ExpandSz (UTF-8)
+  uint32_t Dword{0};  // Dword
+  std::string Data;   // raw bytes of every other type
 
   bool operator==(const TRegValue&) const = default;
 };
@@ -48,7 +56,7 @@ struct TRegValue {
 // all is never written over. Failures give false and set LastError() (an errno value:
 // ENOENT for a missing key or value, EINVAL for a name the store cannot hold).
 class TRegistryStore {
-public:
+ public:
   TRegistryStore(TFileSystem& files, std::string machineHiveFile, std::string userHiveFile);
   ~TRegistryStore();
 
@@ -58,8 +66,8 @@ public:
   bool ReadValue(TRootKey root, const std::string& path, const std::string& name, TRegValue& value,
                  bool view32 = false);
   // Creates the key when missing (unless createKey is false). name "" is the key's default value.
-  bool WriteValue(TRootKey root, const std::string& path, const std::string& name,
-                  const TRegValue& value, bool view32 = false, bool createKey = true);
+  bool WriteValue(TRootKey root, const std::string& path, const std::string& name, const TRegValue& value,
+                  bool view32 = false, bool createKey = true);
   bool DeleteValue(TRootKey root, const std::string& path, const std::string& name, bool view32 = false);
   std::vector<std::string> ValueNames(TRootKey root, const std::string& path, bool view32 = false);
   std::vector<std::string> SubKeys(TRootKey root, const std::string& path, bool view32 = false);
@@ -74,7 +82,7 @@ public:
   const std::string& UserHiveFile() const { return FUserFile; }
   int LastError() const { return FLastError; }
 
-private:
+ private:
   struct TPlace;  // one hive file and a key path inside it
   bool Places(TRootKey root, const std::string& path, bool view32, std::vector<TPlace>& places);
   int LoadHive(const TPlace& place, TRegKey& hive) const;

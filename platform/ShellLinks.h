@@ -12,7 +12,7 @@ struct TShellLink {
 
 // The system's program links.
 class TShellLinks {
-public:
+ public:
   virtual ~TShellLinks() = default;
   // The file that stands for linkPath on this system.
   virtual std::string LinkFile(const std::string& linkPath) const = 0;

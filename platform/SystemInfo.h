@@ -9,7 +9,7 @@ struct TWindowsVersion {
 
 // Small facts about the machine and the user.
 class TSystemInfo {
-public:
+ public:
   virtual ~TSystemInfo() = default;
   virtual std::string UserLogonName() const = 0;
   // The machine GUID in registry form without braces, lower case ("xxxxxxxx-xxxx-...");

@@ -3,7 +3,7 @@
 
 // The progress shown on the application's entry in the taskbar or dock.
 class TTaskbarProgress {
-public:
+ public:
   virtual ~TTaskbarProgress() = default;
   // Mirrors completed of total (clamped to 0..total) on the entry; nothing for a total of 0 or
   // less. Never blocks and never fails the caller: the entry is decoration.

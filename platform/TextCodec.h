@@ -19,7 +19,7 @@ std::string EncodeUtf16Le(const std::string& utf8, bool withBom = true);
 
 std::string UpperCase(const std::string& utf8);
 std::string LowerCase(const std::string& utf8);
-bool SameText(const std::string& a, const std::string& b);  // letter case ignored
+bool SameText(const std::string& a, const std::string& b);            // letter case ignored
 bool StartsText(const std::string& prefix, const std::string& text);  // letter case ignored
 bool ContainsText(const std::string& text, const std::string& part);  // letter case ignored
 

@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "platform/EventLoop.h"
-#include "platform/Platform.h"
 #include "platform/HeadlessWindowSystem.h"
+#include "platform/Platform.h"
 #include "platform/x11/X11WindowSystem.h"
 
 namespace {

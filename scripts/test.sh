@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds everything with the sanitizers, runs each fuzz target briefly,
+# Sets up the machine, checks the formatting, builds everything with the sanitizers, runs each fuzz target briefly,
 # and runs all tests through ctest (its summary is the last thing printed), with TMPDIR set to
 # a folder whose path holds a blank and a full stop.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+
+# A source that differs from .clang-format fails the run; the tests still run first.
+format_status=0
+bash scripts/check-format.sh || format_status=1
 
 JOBS=${JOBS:-$(nproc)}
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
@@ -32,3 +36,7 @@ mkdir -p "$TMPDIR"
 
 cd build/test
 ctest --output-on-failure -j "$JOBS" --timeout 600
+if [ "$format_status" -ne 0 ]; then
+  echo "format: sources differ from .clang-format (listed at the start of the run)" >&2
+  exit 1
+fi

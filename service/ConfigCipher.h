@@ -7,7 +7,7 @@
 // every cipher byte masked with 0xB6. Processing runs in 8192-byte chunks with the chaining
 // value carried across, which gives the same bytes as one pass.
 class TConfigCipher {
-public:
+ public:
   TConfigCipher();
   ~TConfigCipher();
   TConfigCipher(const TConfigCipher&) = delete;
@@ -21,7 +21,7 @@ public:
   static constexpr unsigned char Mask = 0xB6;
   static constexpr size_t ChunkSize = 8192;
 
-private:
+ private:
   bool Run(const std::string& input, std::string& output, bool encrypt) const;
   struct TContexts;
   TContexts* FContexts{nullptr};

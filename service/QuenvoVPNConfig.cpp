@@ -96,7 +96,8 @@ void TQuenvoVPNConfig::SaveSettings(TSafeIniFile& ini) const {
     if (HasMarker(onDisk)) return;  // still unreadable: the file stays as it is
     for (const std::string& section : onDisk.ReadSections())
       for (const std::string& key : onDisk.ReadSection(section))
-        if (!ini.ValueExists(section, key)) ini.WriteString(section, key, onDisk.ReadString(section, key, ""));
+        if (!ini.ValueExists(section, key))
+          ini.WriteString(section, key, onDisk.ReadString(section, key, ""));
     ini.EraseSection(MarkerSection);
   }
   try {

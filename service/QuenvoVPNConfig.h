@@ -10,7 +10,7 @@ class TMemoryStream;
 // partial set of values: the failure is recorded in the loaded data as a marker, and a save
 // of marked data first merges in what a second load finds, or drops the write.
 class TQuenvoVPNConfig {
-public:
+ public:
   explicit TQuenvoVPNConfig(std::string fileName) : FFileName(std::move(fileName)) {}
 
   std::string ReadString(const std::string& section, const std::string& key, const std::string& def) const;
@@ -29,6 +29,6 @@ public:
 
   const std::string& FileName() const { return FFileName; }
 
-private:
+ private:
   std::string FFileName;
 };

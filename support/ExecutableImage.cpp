@@ -33,7 +33,10 @@ int TExecutableImage::Kind() const {
   std::string header;
   if (!Read(0, 64, header)) return 0;
   if (Field(header, 0, 2) == 0x5A4D) return PeKind(header);
-  if (header.compare(0, 4, "\x7F" "ELF") == 0) return ElfKind(header);
+  if (header.compare(0, 4,
+                     "\x7F"
+                     "ELF") == 0)
+    return ElfKind(header);
   return 0;
 }
 

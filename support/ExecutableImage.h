@@ -13,7 +13,7 @@ using TImageReader = std::function<bool(uint64_t offset, size_t count, std::stri
 // "no" and never reads out of bounds. The one reader behind the image test and the version
 // query.
 class TExecutableImage {
-public:
+ public:
   explicit TExecutableImage(TImageReader read) : FRead(std::move(read)) {}
 
   // 0: not an image; 1: an executable image; 2: a library image.
@@ -32,7 +32,7 @@ public:
   bool ReadRva(uint64_t rva, size_t count, std::string& out) const;
   bool Read(uint64_t offset, size_t count, std::string& out) const;
 
-private:
+ private:
   struct TSection {
     uint32_t VirtualAddress{0}, VirtualSize{0}, RawSize{0}, RawOffset{0};
   };

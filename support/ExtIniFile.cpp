@@ -24,7 +24,9 @@ void TExtIniFile::LoadFromStream(TStream& stream) {
   SetText(bytes);
 }
 
-void TExtIniFile::SetText(const std::string& bytes) { SetStrings(SplitLines(DecodeText(bytes))); }
+void TExtIniFile::SetText(const std::string& bytes) {
+  SetStrings(SplitLines(DecodeText(bytes)));
+}
 
 void TExtIniFile::SetStrings(const std::vector<std::string>& lines) {
   FSections.Clear();

@@ -18,7 +18,7 @@ class TStream;
 // dropped. Section names and keys ignore letter case, and where one occurs twice the later one is
 // found. A repeated section is kept as a section of its own, so lookups see only the later one.
 class TExtIniFile {
-public:
+ public:
   TExtIniFile() = default;
   TExtIniFile(const TExtIniFile&) = delete;
   TExtIniFile& operator=(const TExtIniFile&) = delete;
@@ -38,7 +38,7 @@ public:
   bool ValueExists(const std::string& section, const std::string& key) const;
   bool SectionExists(const std::string& section) const { return FindSection(section) != nullptr; }
   std::vector<std::string> ReadSection(const std::string& section) const;        // key names in order
-  std::vector<std::string> ReadSections() const;                                  // every section, in order
+  std::vector<std::string> ReadSections() const;                                 // every section, in order
   std::vector<std::string> ReadSectionValues(const std::string& section) const;  // copy of the lines
 
   // Replaces the found line of that key, or adds one (and the section when it is missing).
@@ -52,7 +52,7 @@ public:
   // The found section's lines, or null (the translator copies its messages from here).
   const TIniHashedStringList* FindSection(const std::string& section) const;
 
-private:
+ private:
   TIniHashedStringList* FindSectionForWrite(const std::string& section);
 
   // Section names, each owning its list of lines.

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/Platform.h"
-#include "support/ExecutableImage.h"
 #include "platform/TextCodec.h"
+#include "support/ExecutableImage.h"
 
 // The version resource sits three directory levels deep in the resource section of a PE image:
 // type (RT_VERSION) -> name (VS_VERSION_INFO, id 1) -> language. Its data is a tree of blocks

@@ -13,7 +13,7 @@ class TStream;
 // Applying the text to a window's components is TranslateComponent (public/rdcontrol/), which
 // knows the control classes; this class knows only text.
 class TLanguage {
-public:
+ public:
   // LanguageFolder is the running program's folder followed by "Language".
   explicit TLanguage(std::string prefix);
   TLanguage(const TLanguage&) = delete;
@@ -38,7 +38,7 @@ public:
   const TExtIniFile& Text() const { return FText; }
   const TIniHashedStringList& Messages() const { return FMessages; }
 
-private:
+ private:
   void FillMessages();
 
   std::string FPrefix;

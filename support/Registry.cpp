@@ -21,7 +21,9 @@ TRegValue TextValue(TRegType type, const std::string& text) {
   return value;
 }
 
-bool View32(uint32_t access) { return (access & KEY_WOW64_32KEY) != 0; }
+bool View32(uint32_t access) {
+  return (access & KEY_WOW64_32KEY) != 0;
+}
 
 [[noreturn]] void Raise(const char* what, const std::string& name) {
   throw ERegistryException(std::string(what) + " '" + name + "'");
@@ -35,7 +37,9 @@ TRegistry::TRegistry(uint32_t access) : FStore(TPlatform::Current().Registry()),
 
 TRegistry::TRegistry(TRegistryStore& store, uint32_t access) : FStore(store), FAccess(access) {}
 
-TRegistry::~TRegistry() { CloseKey(); }
+TRegistry::~TRegistry() {
+  CloseKey();
+}
 
 void TRegistry::SetRootKey(uint32_t rootKey) {
   if (rootKey == FRootKey) return;
@@ -45,10 +49,17 @@ void TRegistry::SetRootKey(uint32_t rootKey) {
 
 bool TRegistry::RootOf(TRootKey& root) const {
   switch (FRootKey) {
-    case HKEY_CLASSES_ROOT: root = TRootKey::ClassesRoot; return true;
-    case HKEY_CURRENT_USER: root = TRootKey::CurrentUser; return true;
-    case HKEY_LOCAL_MACHINE: root = TRootKey::LocalMachine; return true;
-    default: return false;
+    case HKEY_CLASSES_ROOT:
+      root = TRootKey::ClassesRoot;
+      return true;
+    case HKEY_CURRENT_USER:
+      root = TRootKey::CurrentUser;
+      return true;
+    case HKEY_LOCAL_MACHINE:
+      root = TRootKey::LocalMachine;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -64,7 +75,8 @@ bool TRegistry::OpenWith(const std::string& key, uint32_t access, bool canCreate
   const std::string path = FullPath(key);
   const bool view32 = View32(access);
   if (!FStore.CheckAccess(root, path, access, view32)) return false;
-  if (!(canCreate ? FStore.CreateKey(root, path, view32) : FStore.KeyExists(root, path, view32))) return false;
+  if (!(canCreate ? FStore.CreateKey(root, path, view32) : FStore.KeyExists(root, path, view32)))
+    return false;
   CloseKey();
   FKeyOpen = true;
   FOpenRoot = root;
@@ -73,7 +85,9 @@ bool TRegistry::OpenWith(const std::string& key, uint32_t access, bool canCreate
   return true;
 }
 
-bool TRegistry::OpenKey(const std::string& key, bool canCreate) { return OpenWith(key, FAccess, canCreate); }
+bool TRegistry::OpenKey(const std::string& key, bool canCreate) {
+  return OpenWith(key, FAccess, canCreate);
+}
 
 bool TRegistry::OpenKeyReadOnly(const std::string& key) {
   const uint32_t view = FAccess & kViewBits;
@@ -107,7 +121,9 @@ std::vector<std::string> TRegistry::GetKeyNames() {
   return FStore.SubKeys(FOpenRoot, FCurrentPath, View32(FOpenAccess));
 }
 
-bool TRegistry::HasSubKeys() { return !GetKeyNames().empty(); }
+bool TRegistry::HasSubKeys() {
+  return !GetKeyNames().empty();
+}
 
 std::vector<std::string> TRegistry::GetValueNames() {
   if (!FKeyOpen) return {};
@@ -134,11 +150,16 @@ TRegDataType TRegistry::GetDataType(const std::string& name) {
   TRegValue value;
   if (!ReadOpen(name, value)) return TRegDataType::rdUnknown;
   switch (value.Type) {
-    case TRegType::Sz: return TRegDataType::rdString;
-    case TRegType::ExpandSz: return TRegDataType::rdExpandString;
-    case TRegType::Dword: return TRegDataType::rdInteger;
-    case TRegType::Binary: return TRegDataType::rdBinary;
-    default: return TRegDataType::rdUnknown;
+    case TRegType::Sz:
+      return TRegDataType::rdString;
+    case TRegType::ExpandSz:
+      return TRegDataType::rdExpandString;
+    case TRegType::Dword:
+      return TRegDataType::rdInteger;
+    case TRegType::Binary:
+      return TRegDataType::rdBinary;
+    default:
+      return TRegDataType::rdUnknown;
   }
 }
 
@@ -151,7 +172,7 @@ std::string TRegistry::ReadString(const std::string& name) {
   TRegValue value;
   if (!ReadOpen(name, value)) return "";
   if (value.Type == TRegType::Sz || value.Type == TRegType::ExpandSz)
-    return value.Text.substr(0, value.Text.find('\0'));  // a string ends at its first NUL
+    return value.Text.substr(0, value.Text.find('\0'));                // a string ends at its first NUL
   if (value.Type != TRegType::Dword && value.Data.empty()) return "";  // no data at all
   Raise("Invalid data type for", name);
 }

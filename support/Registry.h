@@ -24,7 +24,7 @@ constexpr uint32_t KEY_ALL_ACCESS = 0xF003F;
 enum class TRegDataType { rdUnknown, rdString, rdExpandString, rdInteger, rdBinary };
 
 class ERegistryException : public std::runtime_error {
-public:
+ public:
   using std::runtime_error::runtime_error;
 };
 
@@ -37,7 +37,7 @@ public:
 // a string and ReadInteger of a missing or non-integer value throw ERegistryException, as do
 // failed writes. A key opened without KEY_SET_VALUE refuses writes.
 class TRegistry {
-public:
+ public:
   TRegistry();  // on TPlatform::Current().Registry()
   explicit TRegistry(uint32_t access);
   explicit TRegistry(TRegistryStore& store, uint32_t access = KEY_ALL_ACCESS);
@@ -74,7 +74,7 @@ public:
   int32_t ReadInteger(const std::string& name);
   void WriteInteger(const std::string& name, int32_t value);
 
-private:
+ private:
   bool RootOf(TRootKey& root) const;
   std::string FullPath(const std::string& key) const;  // key resolved against the open key
   bool OpenWith(const std::string& key, uint32_t access, bool canCreate);

@@ -2,9 +2,9 @@
 
 #include <exception>
 
+#include "Installer/Downloader/Endpoints.h"
 #include "Installer/Downloader/Engine/DownloadState.h"
 #include "Installer/Downloader/Engine/Downloader.h"
-#include "Installer/Downloader/Endpoints.h"
 #include "Installer/Downloader/InstallRun.h"
 #include "platform/Platform.h"
 #include "platform/TextCodec.h"

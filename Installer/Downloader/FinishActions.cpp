@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "Installer/Downloader/DownloadFlow.h"
-#include "Installer/Downloader/Engine/Downloader.h"
 #include "Installer/Downloader/Endpoints.h"
+#include "Installer/Downloader/Engine/Downloader.h"
 #include "Installer/Downloader/InstallRun.h"
 #include "Installer/Downloader/UserConfig.h"
 #include "platform/Paths.h"
@@ -72,8 +72,8 @@ void TFinishActions::ShowSuccessPage() {
 
   const std::string runText = FView.GetLangMsg("M_FinishpgSuccRun", "Run Now");
   FView.FinishTitle().SetCaption(FView.GetLangMsg("M_FinishpgSuccTitle", "Installation Completed!"));
-  FView.FinishDescription()
-      .SetCaption(FormatOne(FView.GetLangMsg("M_FinishpgSuccDes", "Click %s to enjoy yourself."), "\"" + runText + "\""));
+  FView.FinishDescription().SetCaption(
+      FormatOne(FView.GetLangMsg("M_FinishpgSuccDes", "Click %s to enjoy yourself."), "\"" + runText + "\""));
   run.SetCaption(runText);
   setDefault.SetCaption(
       FView.GetLangMsg("M_FinishpgSuccSetDefault", "Make Quenvo VPN Browser as your default browser"));
@@ -91,8 +91,8 @@ void TFinishActions::ShowFailurePage() {
   FView.SetDefaultBox().Hide();
 
   FView.FinishTitle().SetCaption(FView.GetLangMsg("M_FinishpgFailTitle", "Installation Failed!"));
-  FView.FinishDescription()
-      .SetCaption(FView.GetLangMsg("M_FinishpgFailDes", "Please try again later,or contact our technical support."));
+  FView.FinishDescription().SetCaption(
+      FView.GetLangMsg("M_FinishpgFailDes", "Please try again later,or contact our technical support."));
   close.SetCaption(FView.CloseButton().Hint());
   feedback.SetCaption(FView.GetLangMsg("M_FinishpgFailFeedback", "Send feedback"));
 }
@@ -211,7 +211,8 @@ void TFinishActions::Rdbtn_FinishpgFeedbackClick() {
 // ---------------------------------------------------------------------------------------------
 
 void TFinishActions::SaveBrowserLanguage() {
-  TQuenvoVPNConfig(GetBrowserDataFolder() + "config.qvdt").WriteString("Main", "Language", FView.CurrentLanguage());
+  TQuenvoVPNConfig(GetBrowserDataFolder() + "config.qvdt")
+      .WriteString("Main", "Language", FView.CurrentLanguage());
 }
 
 void TFinishActions::SaveSetDefaultBrowser() {
@@ -240,8 +241,9 @@ std::string TFinishActions::GetBrowserVersion() {
 // the place the Linux build of the browser keeps its profile.
 std::string TFinishActions::GetBrowserDataFolder() {
   const char sep = Sep();
-  const std::string base = sep == '\\' ? GetSpecialFolder(TFolderKind::Profile) + "\\AppData\\Local"
-                                       : ExcludeTrailingPathDelimiter(GetSpecialFolder(TFolderKind::LocalAppData));
+  const std::string base = sep == '\\'
+                               ? GetSpecialFolder(TFolderKind::Profile) + "\\AppData\\Local"
+                               : ExcludeTrailingPathDelimiter(GetSpecialFolder(TFolderKind::LocalAppData));
   const std::string product = IsBetaBrowser() ? std::string(kBrowserFolder) + " Beta" : kBrowserFolder;
   return base + sep + product + sep + "User Data" + sep + "Default" + sep;
 }
@@ -260,7 +262,8 @@ std::string TFinishActions::GetBrowserInstallLocation() {
     // a value of the wrong type counts as none
   }
   const char sep = Sep();
-  return ExcludeTrailingPathDelimiter(GetSpecialFolder(TFolderKind::ProgramFiles)) + sep + kBrowserFolder + sep;
+  return ExcludeTrailingPathDelimiter(GetSpecialFolder(TFolderKind::ProgramFiles)) + sep + kBrowserFolder +
+         sep;
 }
 
 bool TFinishActions::IsBetaBrowser() {

@@ -14,15 +14,15 @@ class TRdImageButton;
 // the language, and the desktop shortcut a failed run leaves.
 class IFinishActionsView : public IStageView {
  public:
-  virtual TControl& CloseButton() = 0;             // btnClose
-  virtual TImage& BackImage() = 0;                 // img_back
-  virtual TImage& BackgroundImage() = 0;           // SubBg
-  virtual TRdImageButton& SetDefaultBox() = 0;     // Rdbtn_FinishpgSetDefault
-  virtual TControl& RunButton() = 0;               // btnFinished
-  virtual TControl& FinishCloseButton() = 0;       // Rdbtn_FinishpgClose
-  virtual TControl& FeedbackButton() = 0;          // Rdbtn_FinishpgFeedback
-  virtual TControl& FinishTitle() = 0;             // lbl_FinishpgTitle
-  virtual TControl& FinishDescription() = 0;       // lbl_FinishpgDes
+  virtual TControl& CloseButton() = 0;          // btnClose
+  virtual TImage& BackImage() = 0;              // img_back
+  virtual TImage& BackgroundImage() = 0;        // SubBg
+  virtual TRdImageButton& SetDefaultBox() = 0;  // Rdbtn_FinishpgSetDefault
+  virtual TControl& RunButton() = 0;            // btnFinished
+  virtual TControl& FinishCloseButton() = 0;    // Rdbtn_FinishpgClose
+  virtual TControl& FeedbackButton() = 0;       // Rdbtn_FinishpgFeedback
+  virtual TControl& FinishTitle() = 0;          // lbl_FinishpgTitle
+  virtual TControl& FinishDescription() = 0;    // lbl_FinishpgDes
   virtual TCCTrayIcon& Tray() = 0;
   virtual void HideWindow() = 0;
   // Leaves the window no size, so nothing of it shows while the run ends.

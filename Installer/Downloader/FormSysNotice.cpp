@@ -4,11 +4,11 @@
 #include <stdexcept>
 
 #include "Installer/Downloader/Form_Notice.h"
-#include "public/rdcontrol/graphics/Painter.h"
-#include "public/rdcontrol/persistence/PropertyTable.h"
 #include "public/rdcontrol/controls/RdImageButton.h"
 #include "public/rdcontrol/controls/RdLabel.h"
 #include "public/rdcontrol/controls/RdPanel.h"
+#include "public/rdcontrol/graphics/Painter.h"
+#include "public/rdcontrol/persistence/PropertyTable.h"
 
 const TClassInfo& TFormSysNotice::StaticClass() {
   static const TClassInfo info =
@@ -50,8 +50,8 @@ void TFormSysNotice::ResolveEvent(TPersistent& target, const std::string& event,
 
 void TFormSysNotice::CenterOnPrimaryMonitor() {
   const TWindowRect monitor = TWindowSystem::Current().PrimaryMonitor().Bounds;
-  SetBounds(monitor.Left + (monitor.Width - Width()) / 2, monitor.Top + (monitor.Height - Height()) / 2, Width(),
-            Height());
+  SetBounds(monitor.Left + (monitor.Width - Width()) / 2, monitor.Top + (monitor.Height - Height()) / 2,
+            Width(), Height());
 }
 
 int TFormSysNotice::NcHitTest(int, int) const {

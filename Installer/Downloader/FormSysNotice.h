@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <string>
 
-#include "public/rdcontrol/graphics/Bitmap.h"
 #include "public/rdcontrol/controls/RdForm.h"
+#include "public/rdcontrol/graphics/Bitmap.h"
 
 class TRdImageButton;
 class TRdLabel;

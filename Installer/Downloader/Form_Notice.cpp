@@ -4,12 +4,12 @@
 #include <map>
 #include <stdexcept>
 
-#include "Installer/Downloader/NoticeOwner.h"
 #include "Installer/Downloader/NoticeLanguage.h"
-#include "public/rdcontrol/persistence/PropertyTable.h"
+#include "Installer/Downloader/NoticeOwner.h"
 #include "public/rdcontrol/controls/RdImageButton.h"
 #include "public/rdcontrol/controls/RdImageNote.h"
 #include "public/rdcontrol/controls/RdLabel.h"
+#include "public/rdcontrol/persistence/PropertyTable.h"
 
 void ThrowMissingControl(const TComponent& form, const char* name) {
   throw std::logic_error(form.ClassName() + " has no control " + name);
@@ -95,8 +95,8 @@ void TForm_Notice::FormActivate(TComponent*) {
   if (!owner) return;
   TCustomForm* main = &owner->OwnerForm();
   if (!main->Visible() || !main->NativeWindow() || main->NativeWindow()->Minimized()) return;
-  SetBounds(main->Left() + (main->Width() - Width()) / 2, main->Top() + (main->Height() - Height()) / 2, Width(),
-            Height());
+  SetBounds(main->Left() + (main->Width() - Width()) / 2, main->Top() + (main->Height() - Height()) / 2,
+            Width(), Height());
 }
 
 void TForm_Notice::Answer(int result) {

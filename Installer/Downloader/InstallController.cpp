@@ -28,7 +28,8 @@ TInstallController::TInstallController() : FWindow(std::make_unique<TfrmQVBDownl
 
   FLocation->OnBeginInstall = [this] { BeginInstall(); };
   FLocation->OnSaveSettings = [this] { FUserConfig->SaveUserConfig(); };
-  FDownloadFlow->OnDownloadProgress = [this](int64_t elapsed, double speed, double percent, int64_t received) {
+  FDownloadFlow->OnDownloadProgress = [this](int64_t elapsed, double speed, double percent,
+                                             int64_t received) {
     FSetupRunner->OnDownloadProgress(elapsed, speed, percent, received);
   };
   FDownloadFlow->OnPackageFinished = [this](bool success, int code, const std::string& fileName) {
@@ -90,16 +91,18 @@ void TInstallController::StartRun() {
   if (FRun.FInstalled) window.LockInstallFolder();
 
   DebugOut("FormCreate: 3");
-  FRun.FLastMD5 = TDownloadFlow::ReadLastDownloadMD5(FRun.FDownloadPath + TDownloadFlow::SETUP_FILE_NAME + ".dat");
+  FRun.FLastMD5 =
+      TDownloadFlow::ReadLastDownloadMD5(FRun.FDownloadPath + TDownloadFlow::SETUP_FILE_NAME + ".dat");
   WriteInstallerLog("FLastMD5: " + FRun.FLastMD5, TDownloadFlow::LOG_FILE_NAME);
 
   const std::string systemDrive = TPlatform::Current().Drives().DriveOf(GetSystemFolder());
   if (FLocation->CheckDiskSpace(systemDrive, kSystemDriveSpace)) {
-    ShowNotice(0,
-               window.GetLangMsg("M_DiskIsFull",
-                                 "This partition doesn't have enough free space (500MB). Please choose another "
-                                 "partition to continue the installation."),
-               0);
+    ShowNotice(
+        0,
+        window.GetLangMsg("M_DiskIsFull",
+                          "This partition doesn't have enough free space (500MB). Please choose another "
+                          "partition to continue the installation."),
+        0);
     window.EndProcess();
   }
   DebugOut("FormCreate: 4");
@@ -164,8 +167,10 @@ bool TInstallController::CloseQuery() {
   if (!FRun.FCloseRequested) return true;
 
   window.BringToFront();
-  if (AskCancel(window.GetLangMsg("M_AreSure", "Are you sure that you want to cancel Quenvo VPN Browser installation?"))) {
-    if (window.ActivePage() == TInstallPage::Download && FRun.FPackageDownloader) FRun.FPackageDownloader->Stop();
+  if (AskCancel(window.GetLangMsg("M_AreSure",
+                                  "Are you sure that you want to cancel Quenvo VPN Browser installation?"))) {
+    if (window.ActivePage() == TInstallPage::Download && FRun.FPackageDownloader)
+      FRun.FPackageDownloader->Stop();
     LeaveShortcutAndSettings();
     FRun.FCancelled = true;
     window.Hide();

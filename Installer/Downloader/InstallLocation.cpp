@@ -14,9 +14,9 @@
 #include "platform/Paths.h"
 #include "platform/Platform.h"
 #include "platform/TextCodec.h"
+#include "public/rdcontrol/controls/Control.h"
 #include "public/rdcontrol/controls/CustomForm.h"
 #include "public/rdcontrol/controls/RdEdit.h"
-#include "public/rdcontrol/controls/Control.h"
 #include "public/rdcontrol/controls/RdImageButton.h"
 #include "support/AppFrame.h"
 #include "support/InstallerLog.h"
@@ -31,17 +31,25 @@ const char* const kDiskIsFullText =
 const char* const kPathInvalidText = "The installation directory you entered is incorrect, please re-enter.";
 constexpr size_t kMaxDriveEntries = 66;
 
-char Sep() { return TPlatform::Current().Files().Separator(); }
+char Sep() {
+  return TPlatform::Current().Files().Separator();
+}
 
 // The Windows sets; the platform's separator is taken out of both (see the class comment).
 const std::string kTypingRefused = "\"*./;<>?|";
 const std::string kFolderInvalid = "/*?\"<>|;";
 
-bool InSet(const std::string& set, char c) { return c != Sep() && set.find(c) != std::string::npos; }
+bool InSet(const std::string& set, char c) {
+  return c != Sep() && set.find(c) != std::string::npos;
+}
 
-size_t Utf16Length(const std::string& text) { return Utf8ToUtf16(text).size(); }
+size_t Utf16Length(const std::string& text) {
+  return Utf8ToUtf16(text).size();
+}
 
-char FoldAscii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+char FoldAscii(char c) {
+  return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+}
 
 // Position of the first occurrence of part in text; letter case counts only on a
 // case-sensitive file system.
@@ -82,7 +90,9 @@ TInstallLocation::TInstallLocation(IInstallLocationView& view, TInstallRun& run)
 
 // ---- character sets and path pieces ----------------------------------------------------------
 
-bool TInstallLocation::IsRefusedChar(char c) { return InSet(kTypingRefused, c); }
+bool TInstallLocation::IsRefusedChar(char c) {
+  return InSet(kTypingRefused, c);
+}
 
 bool TInstallLocation::HasInvalidChars(const std::string& text) {
   return std::any_of(text.begin(), text.end(), [](char c) { return InSet(kFolderInvalid, c); });
@@ -192,7 +202,8 @@ std::string TInstallLocation::GetDownloadPath() {
   std::string folder;
   bool full = false;
   try {
-    folder = IncludeTrailingPathDelimiter(TAppFrame().CommonAppDataFolder()) + kProductFolder + sep + "Downloader" + sep;
+    folder = IncludeTrailingPathDelimiter(TAppFrame().CommonAppDataFolder()) + kProductFolder + sep +
+             "Downloader" + sep;
     DebugOut("GetDownloadPath: 2");
     DebugOut("CheckDiskSpace: 1");
     if (DriveLacksSpace(platform.Drives().DriveOf(folder), kDownloadSpace))

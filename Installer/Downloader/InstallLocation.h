@@ -14,10 +14,10 @@ struct TInstallFolderCheck {
   // The step that refused the text (1 characters, 2 drive, 3 form, 5 creation, 6 existence,
   // 7 free space), 0 when every check passed.
   int FailedStep{0};
-  std::string FieldText;  // the path field's text after the blanks around its pieces went
+  std::string FieldText;    // the path field's text after the blanks around its pieces went
   std::string Folder;       // the folder with the product folder, as the field shows it (step 4 on)
   std::string InstallPath;  // FInstallPath when accepted: Folder trimmed, with a trailing separator
-  std::string LogLine;    // the installer log line of the refusal; empty when accepted
+  std::string LogLine;      // the installer log line of the refusal; empty when accepted
 };
 
 // Install and download folders of a run: the free-space rule with its relocation to another
@@ -63,9 +63,9 @@ class TInstallLocation {
 
   // True when the drive is not a local fixed drive or has fewer free bytes than needed.
   bool CheckDiskSpace(const std::string& drive, int64_t needed);
-  std::string GetDownloadPath();                      // may end the process
+  std::string GetDownloadPath();  // may end the process
   std::string GetDefaultInstallPath(bool& installed);
-  std::string GetQMRSetupPath();                      // may end the process
+  std::string GetQMRSetupPath();  // may end the process
   bool CheckPathChars();
   void InstallNow();
   void InstallWithOptions();

@@ -20,10 +20,14 @@ namespace {
 
 const char* AwarenessName(TDpiAwareness a) {
   switch (a) {
-    case TDpiAwareness::Unaware: return "system scaling (DPI unaware)";
-    case TDpiAwareness::SystemAware: return "device pixels (system DPI aware)";
-    case TDpiAwareness::PerMonitorAware: return "device pixels (per-monitor DPI aware)";
-    default: return "unchanged";
+    case TDpiAwareness::Unaware:
+      return "system scaling (DPI unaware)";
+    case TDpiAwareness::SystemAware:
+      return "device pixels (system DPI aware)";
+    case TDpiAwareness::PerMonitorAware:
+      return "device pixels (per-monitor DPI aware)";
+    default:
+      return "unchanged";
   }
 }
 

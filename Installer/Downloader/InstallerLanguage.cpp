@@ -6,17 +6,18 @@
 #include "platform/Platform.h"
 #include "platform/Resources.h"
 #include "platform/TextCodec.h"
+#include "public/rdcontrol/controls/Translate.h"
 #include "public/rdcontrol/persistence/Component.h"
 #include "public/rdcontrol/persistence/FormValue.h"
 #include "public/rdcontrol/persistence/PropertyResolver.h"
-#include "public/rdcontrol/controls/Translate.h"
 
 namespace {
 
 const char* const kEnglish = "English";
 
 int IndexOfText(const std::vector<std::string>& list, const std::string& text) {
-  auto found = std::find_if(list.begin(), list.end(), [&](const std::string& entry) { return SameText(entry, text); });
+  auto found =
+      std::find_if(list.begin(), list.end(), [&](const std::string& entry) { return SameText(entry, text); });
   return found == list.end() ? -1 : int(found - list.begin());
 }
 
@@ -81,7 +82,8 @@ void TInstallerLanguage::InitLanguageList(TComponent* languageBox) {
   // NOTE: the list is rebuilt rather than appended to, so that it stays parallel to the combo
   // box's items however often this runs.
   FLanguageFiles.assign(1, kEnglish);
-  if (languageBox) SetPropertyValue(*languageBox, "Items.Strings", TFormValue::List({TFormValue::String(kEnglish)}));
+  if (languageBox)
+    SetPropertyValue(*languageBox, "Items.Strings", TFormValue::List({TFormValue::String(kEnglish)}));
 }
 
 void TInstallerLanguage::Cbx_LanguageChange(TComponent* window, TComponent* languageBox) {

@@ -17,7 +17,7 @@ class TComponent;
 // The built-in language texts are resources named after the language ("ENGLISH"), found
 // without regard to letter case.
 class TInstallerLanguage {
-public:
+ public:
   // The start-up steps of the window's creation handler: the language list, the translator,
   // the configured language (always "English") loaded from its resource, the combo box's
   // selection, the translation of window, then OnLanguageApplied and OnStartUpApplied. A
@@ -47,7 +47,7 @@ public:
   // After the start-up translation only (the tray icon's hint: GetLangMsg("M_TrayTips", ...)).
   std::function<void()> OnStartUpApplied;
 
-private:
+ private:
   void Apply(TComponent* window);
   void Select(TComponent* languageBox, const std::string& language);
 

@@ -1,3 +1,5 @@
 #include "Installer/Downloader/InstallerApp.h"
 
-int main() { return RunInstaller(); }
+int main() {
+  return RunInstaller();
+}

@@ -13,7 +13,6 @@ class TFormSysNotice;
 bool ShowNotice(int icon, const std::string& text, int buttons);
 void ShowSysNotice(const std::string& title, const std::string& text);
 
-
 // The application-owned notice windows. Start-up creates both; ShowNotice uses the waiting
 // Form_Notice (or makes one) and frees it, ShowSysNotice replaces the waiting FormSysNotice with
 // a new one and frees that. A nested ShowNotice (one asked while another is open) gets its own

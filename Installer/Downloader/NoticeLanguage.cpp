@@ -28,7 +28,9 @@ std::string FlagshipLanguage() {
 
 }  // namespace
 
-TLanguage* NoticeLanguage() { return Instance().get(); }
+TLanguage* NoticeLanguage() {
+  return Instance().get();
+}
 
 void TranslateNoticeDialog(TComponent* dialog) {
   std::unique_ptr<TLanguage>& language = Instance();
@@ -39,4 +41,6 @@ void TranslateNoticeDialog(TComponent* dialog) {
   TranslateComponent(*language, dialog);
 }
 
-void ResetNoticeLanguage() { Instance().reset(); }
+void ResetNoticeLanguage() {
+  Instance().reset();
+}

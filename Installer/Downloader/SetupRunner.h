@@ -16,14 +16,14 @@ class TProcess;
 // controls, the tray icon and the option boxes the setup's parameters come from.
 class ISetupRunnerView : public IStageView, public IInstallOptionsView {
  public:
-  virtual TRdProgressBar& ProgressBar() = 0;        // imgProgress_DP
-  virtual TControl& InstallingLabel() = 0;          // lblDownloadpgInstalling
-  virtual TControl& InitializingLabel() = 0;        // Label_Initializing_DP
-  virtual TControl& DownloadSizeLabel() = 0;        // Label_DownloadSize_DP
-  virtual TControl& DownloadTotalSizeLabel() = 0;   // Label_DownloadTotalSize_DP
-  virtual TRdTimer& InstallProgressTimer() = 0;     // Timer_InstallProgress
-  virtual TControl& CloseButton() = 0;              // btnClose
-  virtual TControl& CancelLink() = 0;               // lbl_DownloadpgCancel
+  virtual TRdProgressBar& ProgressBar() = 0;       // imgProgress_DP
+  virtual TControl& InstallingLabel() = 0;         // lblDownloadpgInstalling
+  virtual TControl& InitializingLabel() = 0;       // Label_Initializing_DP
+  virtual TControl& DownloadSizeLabel() = 0;       // Label_DownloadSize_DP
+  virtual TControl& DownloadTotalSizeLabel() = 0;  // Label_DownloadTotalSize_DP
+  virtual TRdTimer& InstallProgressTimer() = 0;    // Timer_InstallProgress
+  virtual TControl& CloseButton() = 0;             // btnClose
+  virtual TControl& CancelLink() = 0;              // lbl_DownloadpgCancel
   virtual TCCTrayIcon& Tray() = 0;
 };
 

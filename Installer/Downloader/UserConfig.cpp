@@ -27,7 +27,9 @@ constexpr TProxyField kProxyFields[] = {{"Host", ""}, {"Port", "80"}, {"User", "
 
 }  // namespace
 
-std::string TUserConfig::FileName() const { return FRun.FDownloadPath + kFileName; }
+std::string TUserConfig::FileName() const {
+  return FRun.FDownloadPath + kFileName;
+}
 
 void TUserConfig::LoadUserConfig() {
   TPlatform& platform = TPlatform::Current();

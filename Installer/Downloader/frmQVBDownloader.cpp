@@ -18,20 +18,20 @@
 #include "platform/WindowSystem.h"
 #include "public/rdcontrol/controls/CCTrayIcon.h"
 #include "public/rdcontrol/controls/CheckBox.h"
-#include "public/rdcontrol/persistence/Collection.h"
 #include "public/rdcontrol/controls/ComboBox.h"
 #include "public/rdcontrol/controls/Edit.h"
 #include "public/rdcontrol/controls/Image.h"
 #include "public/rdcontrol/controls/Label.h"
 #include "public/rdcontrol/controls/PageNote.h"
 #include "public/rdcontrol/controls/PageTab.h"
-#include "public/rdcontrol/persistence/PropertyTable.h"
 #include "public/rdcontrol/controls/RdEdit.h"
 #include "public/rdcontrol/controls/RdHtmLabelLink.h"
 #include "public/rdcontrol/controls/RdImageButton.h"
 #include "public/rdcontrol/controls/RdProgressBar.h"
 #include "public/rdcontrol/controls/RdTimer.h"
 #include "public/rdcontrol/graphics/TextLayout.h"
+#include "public/rdcontrol/persistence/Collection.h"
+#include "public/rdcontrol/persistence/PropertyTable.h"
 #include "support/AppFrame.h"
 #include "support/InstallerLog.h"
 #include "support/ShellOpen.h"
@@ -45,11 +45,16 @@ constexpr int kShowNormal = 1;
 
 const char* PageName(TfrmQVBDownloader::TPage page) {
   switch (page) {
-    case TfrmQVBDownloader::TPage::Main: return "PageTab_Main";
-    case TfrmQVBDownloader::TPage::Options: return "PageTab_InstallOption";
-    case TfrmQVBDownloader::TPage::Download: return "PageTab_Download";
-    case TfrmQVBDownloader::TPage::Finished: return "PageTab_Finished";
-    default: return "";
+    case TfrmQVBDownloader::TPage::Main:
+      return "PageTab_Main";
+    case TfrmQVBDownloader::TPage::Options:
+      return "PageTab_InstallOption";
+    case TfrmQVBDownloader::TPage::Download:
+      return "PageTab_Download";
+    case TfrmQVBDownloader::TPage::Finished:
+      return "PageTab_Finished";
+    default:
+      return "";
   }
 }
 
@@ -226,14 +231,15 @@ void TfrmQVBDownloader::ApplyLangLayout() {
   taskbar.SetCaption(GetLangMsg("M_cbxTaskbar", "Pin to taskbar"));
   taskbar.SetWidth(TextWidthIn(taskbar, taskbar.Caption()) + 20);
   TControl& createIcon = Ctl<TControl>("cbxCreateIcon");
-  createIcon.SetWidth(
-      TextWidthIn(createIcon, GetLangText("QVB_frmQVBDownloader", "cbxCreateIcon.Caption", "Create a desktop icon")) +
-      20);
+  createIcon.SetWidth(TextWidthIn(createIcon, GetLangText("QVB_frmQVBDownloader", "cbxCreateIcon.Caption",
+                                                          "Create a desktop icon")) +
+                      20);
 
-  Ctl<TControl>("lbl_MainpgTitle").SetCaption(GetLangMsg("M_MainpgTitle", "Ready to install Quenvo VPN Browser"));
+  Ctl<TControl>("lbl_MainpgTitle")
+      .SetCaption(GetLangMsg("M_MainpgTitle", "Ready to install Quenvo VPN Browser"));
 
-  for (const char* name :
-       {"lbl_Option", "InstallLicense", "lbl_AgreenInstall", "btnFinished", "Rdbtn_FinishpgFeedback", "lbl_OptionpgBack"}) {
+  for (const char* name : {"lbl_Option", "InstallLicense", "lbl_AgreenInstall", "btnFinished",
+                           "Rdbtn_FinishpgFeedback", "lbl_OptionpgBack"}) {
     TControl& c = Ctl<TControl>(name);
     c.SetLeft(Width() / 2 - c.Width() / 2);
   }
@@ -314,7 +320,9 @@ void TfrmQVBDownloader::OpenUrlWithFallback(const std::string& url) {
   }
 }
 
-void TfrmQVBDownloader::ProcessMessages() { TEventLoop::Main().ProcessPendingMessages(); }
+void TfrmQVBDownloader::ProcessMessages() {
+  TEventLoop::Main().ProcessPendingMessages();
+}
 void TfrmQVBDownloader::EndProcess() {
   TPlatform::Current().Processes().ExitNow();
   std::abort();  // not reached: ExitNow does not return
@@ -322,7 +330,8 @@ void TfrmQVBDownloader::EndProcess() {
 
 std::string TfrmQVBDownloader::ExecutableFolder() const {
   const std::string folder = TPlatform::Current().Folders().Folder(TFolderKind::ExeFolder);
-  return folder.empty() ? folder : IncludeTrailingPathDelimiter(folder, TPlatform::Current().Files().Separator());
+  return folder.empty() ? folder
+                        : IncludeTrailingPathDelimiter(folder, TPlatform::Current().Files().Separator());
 }
 
 std::string TfrmQVBDownloader::ExecutablePath() const {
@@ -358,13 +367,27 @@ void TfrmQVBDownloader::SetLinkColor(const std::string& control, uint32_t color)
 // 6. The stages' controls
 // ---------------------------------------------------------------------------------------------
 
-TRdEdit& TfrmQVBDownloader::PathField() { return Ctl<TRdEdit>("edtPath"); }
-TControl& TfrmQVBDownloader::InstallNowButton() { return Ctl<TControl>("lbl_AgreenInstall"); }
-TControl& TfrmQVBDownloader::OptionsInstallButton() { return Ctl<TControl>("btnOptionInstall"); }
-std::string TfrmQVBDownloader::WindowTitle() const { return Ctl<TLabel>("lblCaption").Caption(); }
-TRdImageButton& TfrmQVBDownloader::CreateIconBox() { return Ctl<TRdImageButton>("cbxCreateIcon"); }
-TCheckBox& TfrmQVBDownloader::BookmarkBox() { return Ctl<TCheckBox>("cbxBookmark"); }
-TRdImageButton& TfrmQVBDownloader::TaskbarBox() { return Ctl<TRdImageButton>("cbxTaskbar"); }
+TRdEdit& TfrmQVBDownloader::PathField() {
+  return Ctl<TRdEdit>("edtPath");
+}
+TControl& TfrmQVBDownloader::InstallNowButton() {
+  return Ctl<TControl>("lbl_AgreenInstall");
+}
+TControl& TfrmQVBDownloader::OptionsInstallButton() {
+  return Ctl<TControl>("btnOptionInstall");
+}
+std::string TfrmQVBDownloader::WindowTitle() const {
+  return Ctl<TLabel>("lblCaption").Caption();
+}
+TRdImageButton& TfrmQVBDownloader::CreateIconBox() {
+  return Ctl<TRdImageButton>("cbxCreateIcon");
+}
+TCheckBox& TfrmQVBDownloader::BookmarkBox() {
+  return Ctl<TCheckBox>("cbxBookmark");
+}
+TRdImageButton& TfrmQVBDownloader::TaskbarBox() {
+  return Ctl<TRdImageButton>("cbxTaskbar");
+}
 
 TEdit& TfrmQVBDownloader::ProxyField(const std::string& key) {
   static const std::pair<const char*, const char*> fields[] = {
@@ -374,30 +397,66 @@ TEdit& TfrmQVBDownloader::ProxyField(const std::string& key) {
   MissingControl("for the proxy setting " + key);
 }
 
-TRdProgressBar& TfrmQVBDownloader::ProgressBar() { return Ctl<TRdProgressBar>("imgProgress_DP"); }
-TControl& TfrmQVBDownloader::InstallingLabel() { return Ctl<TControl>("lblDownloadpgInstalling"); }
-TControl& TfrmQVBDownloader::InitializingLabel() { return Ctl<TControl>("Label_Initializing_DP"); }
-TControl& TfrmQVBDownloader::DownloadSizeLabel() { return Ctl<TControl>("Label_DownloadSize_DP"); }
-TControl& TfrmQVBDownloader::DownloadTotalSizeLabel() { return Ctl<TControl>("Label_DownloadTotalSize_DP"); }
-TRdTimer& TfrmQVBDownloader::InstallProgressTimer() { return Ctl<TRdTimer>("Timer_InstallProgress"); }
-TControl& TfrmQVBDownloader::CloseButton() { return Ctl<TControl>("btnClose"); }
-TControl& TfrmQVBDownloader::CancelLink() { return Ctl<TControl>("lbl_DownloadpgCancel"); }
-TCCTrayIcon& TfrmQVBDownloader::Tray() { return Ctl<TCCTrayIcon>("Tray"); }
-TImage& TfrmQVBDownloader::BackImage() { return Ctl<TImage>("img_back"); }
-TImage& TfrmQVBDownloader::BackgroundImage() { return Ctl<TImage>("SubBg"); }
-TRdImageButton& TfrmQVBDownloader::SetDefaultBox() { return Ctl<TRdImageButton>("Rdbtn_FinishpgSetDefault"); }
-TControl& TfrmQVBDownloader::RunButton() { return Ctl<TControl>("btnFinished"); }
-TControl& TfrmQVBDownloader::FinishCloseButton() { return Ctl<TControl>("Rdbtn_FinishpgClose"); }
-TControl& TfrmQVBDownloader::FeedbackButton() { return Ctl<TControl>("Rdbtn_FinishpgFeedback"); }
-TControl& TfrmQVBDownloader::FinishTitle() { return Ctl<TControl>("lbl_FinishpgTitle"); }
-TControl& TfrmQVBDownloader::FinishDescription() { return Ctl<TControl>("lbl_FinishpgDes"); }
+TRdProgressBar& TfrmQVBDownloader::ProgressBar() {
+  return Ctl<TRdProgressBar>("imgProgress_DP");
+}
+TControl& TfrmQVBDownloader::InstallingLabel() {
+  return Ctl<TControl>("lblDownloadpgInstalling");
+}
+TControl& TfrmQVBDownloader::InitializingLabel() {
+  return Ctl<TControl>("Label_Initializing_DP");
+}
+TControl& TfrmQVBDownloader::DownloadSizeLabel() {
+  return Ctl<TControl>("Label_DownloadSize_DP");
+}
+TControl& TfrmQVBDownloader::DownloadTotalSizeLabel() {
+  return Ctl<TControl>("Label_DownloadTotalSize_DP");
+}
+TRdTimer& TfrmQVBDownloader::InstallProgressTimer() {
+  return Ctl<TRdTimer>("Timer_InstallProgress");
+}
+TControl& TfrmQVBDownloader::CloseButton() {
+  return Ctl<TControl>("btnClose");
+}
+TControl& TfrmQVBDownloader::CancelLink() {
+  return Ctl<TControl>("lbl_DownloadpgCancel");
+}
+TCCTrayIcon& TfrmQVBDownloader::Tray() {
+  return Ctl<TCCTrayIcon>("Tray");
+}
+TImage& TfrmQVBDownloader::BackImage() {
+  return Ctl<TImage>("img_back");
+}
+TImage& TfrmQVBDownloader::BackgroundImage() {
+  return Ctl<TImage>("SubBg");
+}
+TRdImageButton& TfrmQVBDownloader::SetDefaultBox() {
+  return Ctl<TRdImageButton>("Rdbtn_FinishpgSetDefault");
+}
+TControl& TfrmQVBDownloader::RunButton() {
+  return Ctl<TControl>("btnFinished");
+}
+TControl& TfrmQVBDownloader::FinishCloseButton() {
+  return Ctl<TControl>("Rdbtn_FinishpgClose");
+}
+TControl& TfrmQVBDownloader::FeedbackButton() {
+  return Ctl<TControl>("Rdbtn_FinishpgFeedback");
+}
+TControl& TfrmQVBDownloader::FinishTitle() {
+  return Ctl<TControl>("lbl_FinishpgTitle");
+}
+TControl& TfrmQVBDownloader::FinishDescription() {
+  return Ctl<TControl>("lbl_FinishpgDes");
+}
 
 void TfrmQVBDownloader::CollapseWindow() {
   SetWidth(0);
   SetHeight(0);
 }
 
-std::string TfrmQVBDownloader::CurrentLanguage() const { return FLang.CurLanguage(); }
+std::string TfrmQVBDownloader::CurrentLanguage() const {
+  return FLang.CurLanguage();
+}
 
 // ---------------------------------------------------------------------------------------------
 // 7. Window messages
@@ -417,12 +476,13 @@ void TfrmQVBDownloader::PostWindowMessage(int message) {
 // ---------------------------------------------------------------------------------------------
 
 std::function<void()> TfrmQVBDownloader::NotifyHandler(const std::string& h) {
-  static const char* const moveAreas[] = {"img_backMouseDown",   "imgTitleMouseDown",
-                                          "lbl_TitleMouseDown",  "lblCaptionMouseDown",
-                                          "lbl_MainpgTitleMouseDown", "lbl_DownloadpgTitleMouseDown",
+  static const char* const moveAreas[] = {"img_backMouseDown",         "imgTitleMouseDown",
+                                          "lbl_TitleMouseDown",        "lblCaptionMouseDown",
+                                          "lbl_MainpgTitleMouseDown",  "lbl_DownloadpgTitleMouseDown",
                                           "lbl_FinishpgTitleMouseDown"};
-  static const char* const focusAreas[] = {"SubBgMouseDown", "Image_OptionbgMouseDown", "Image_FinishedBgMouseDown",
-                                           "cbxCreateIconClick", "cbxTaskbarClick"};
+  static const char* const focusAreas[] = {"SubBgMouseDown", "Image_OptionbgMouseDown",
+                                           "Image_FinishedBgMouseDown", "cbxCreateIconClick",
+                                           "cbxTaskbarClick"};
   for (const char* name : moveAreas)
     if (h == name) return [this] { StartWindowMove(); };
   for (const char* name : focusAreas)
@@ -433,10 +493,10 @@ std::function<void()> TfrmQVBDownloader::NotifyHandler(const std::string& h) {
     const char* Leave;
     const char* Control;
   };
-  static const TLink links[] = {{"lbl_OptionMouseEnter", "lbl_OptionMouseLeave", "lbl_Option"},
-                                {"lbl_OptionpgBackMouseEnter", "lbl_OptionpgBackMouseLeave", "lbl_OptionpgBack"},
-                                {"lbl_DownloadpgCancelMouseEnter", "lbl_DownloadpgCancelMouseLeave",
-                                 "lbl_DownloadpgCancel"}};
+  static const TLink links[] = {
+      {"lbl_OptionMouseEnter", "lbl_OptionMouseLeave", "lbl_Option"},
+      {"lbl_OptionpgBackMouseEnter", "lbl_OptionpgBackMouseLeave", "lbl_OptionpgBack"},
+      {"lbl_DownloadpgCancelMouseEnter", "lbl_DownloadpgCancelMouseLeave", "lbl_DownloadpgCancel"}};
   for (const TLink& l : links) {
     const std::string control = l.Control;
     if (h == l.Enter) return [this, control] { SetLinkColor(control, kLinkHoverColor); };
@@ -450,8 +510,14 @@ std::function<void()> TfrmQVBDownloader::NotifyHandler(const std::string& h) {
   if (h == "lbl_AgreenInstallClick") return [this] { lbl_AgreenInstallClick(); };
   if (h == "lbl_OptionClick") return [this] { ShowOptionsPage(); };
   if (h == "lbl_OptionpgBackClick") return [this] { ShowMainPage(); };
-  if (h == "btnBrosweClick") return [this] { if (FCommands) FCommands->Location().btnBrosweClick(); };
-  if (h == "edtPathChange") return [this] { if (FCommands) FCommands->Location().edtPathChange(); };
+  if (h == "btnBrosweClick")
+    return [this] {
+      if (FCommands) FCommands->Location().btnBrosweClick();
+    };
+  if (h == "edtPathChange")
+    return [this] {
+      if (FCommands) FCommands->Location().edtPathChange();
+    };
   if (h == "InstallLicenseLinkItems0Click")
     return [] { ShellOpen(TEndpoints::EulaUrl(), kShowNormal, nullptr, "", "", "open"); };
   if (h == "InstallLicenseLinkItems1Click") return [this] { OpenUrlWithFallback(TEndpoints::PrivacyUrl()); };
@@ -461,16 +527,24 @@ std::function<void()> TfrmQVBDownloader::NotifyHandler(const std::string& h) {
   if (h == "btnMinMouseEnter" || h == "btnCloseMouseEnter") return [this] { FocusWindow(); };
   if (h == "btnFinishedClick") return [this] { btnFinishedClick(); };
   if (h == "Rdbtn_FinishpgCloseClick")
-    return [this] { if (FCommands) FCommands->FinishActions().Rdbtn_FinishpgCloseClick(); };
+    return [this] {
+      if (FCommands) FCommands->FinishActions().Rdbtn_FinishpgCloseClick();
+    };
   if (h == "Rdbtn_FinishpgFeedbackClick")
-    return [this] { if (FCommands) FCommands->FinishActions().Rdbtn_FinishpgFeedbackClick(); };
+    return [this] {
+      if (FCommands) FCommands->FinishActions().Rdbtn_FinishpgFeedbackClick();
+    };
   if (h == "Timer_InstallProgressTimer")
-    return [this] { if (FCommands) FCommands->SetupRunner().Timer_InstallProgressTimer(); };
-  if (h == "Cbx_LanguageChange") return [this] { FLang.Cbx_LanguageChange(this, FindComponent("Cbx_Language")); };
+    return [this] {
+      if (FCommands) FCommands->SetupRunner().Timer_InstallProgressTimer();
+    };
+  if (h == "Cbx_LanguageChange")
+    return [this] { FLang.Cbx_LanguageChange(this, FindComponent("Cbx_Language")); };
   return nullptr;
 }
 
-void TfrmQVBDownloader::ResolveEvent(TPersistent& target, const std::string& event, const std::string& handler) {
+void TfrmQVBDownloader::ResolveEvent(TPersistent& target, const std::string& event,
+                                     const std::string& handler) {
   if (&target == this) {
     if (event == "OnCloseQuery") {
       OnCloseQuery = [this](TComponent*, bool& canClose) { canClose = FormCloseQuery(); };
@@ -492,13 +566,18 @@ void TfrmQVBDownloader::ResolveEvent(TPersistent& target, const std::string& eve
   if (call) BindNotify(target, event, std::move(call));
 }
 
-void TfrmQVBDownloader::BindNotify(TPersistent& target, const std::string& event, std::function<void()> call) {
+void TfrmQVBDownloader::BindNotify(TPersistent& target, const std::string& event,
+                                   std::function<void()> call) {
   TNotifyEvent notify = [call](TComponent*) { call(); };
   if (&target == this) {
-    if (event == "OnCreate") OnCreate = notify;
-    else if (event == "OnShow") OnShow = notify;
-    else if (event == "OnResize") OnResize = notify;
-    else if (event == "OnDestroy") OnDestroy = notify;
+    if (event == "OnCreate")
+      OnCreate = notify;
+    else if (event == "OnShow")
+      OnShow = notify;
+    else if (event == "OnResize")
+      OnResize = notify;
+    else if (event == "OnDestroy")
+      OnDestroy = notify;
     return;
   }
   if (auto* link = dynamic_cast<TRdHtmLabelLink*>(&target)) {
@@ -519,9 +598,12 @@ void TfrmQVBDownloader::BindNotify(TPersistent& target, const std::string& event
   }
   auto* control = dynamic_cast<TControl*>(&target);
   if (!control) return;
-  if (event == "OnClick") control->OnClick = notify;
-  else if (event == "OnMouseEnter") control->OnMouseEnter = notify;
-  else if (event == "OnMouseLeave") control->OnMouseLeave = notify;
+  if (event == "OnClick")
+    control->OnClick = notify;
+  else if (event == "OnMouseEnter")
+    control->OnMouseEnter = notify;
+  else if (event == "OnMouseLeave")
+    control->OnMouseLeave = notify;
   else if (event == "OnMouseDown")
     control->OnMouseDown = [call](TComponent*, TMouseButton, uint32_t, int, int) { call(); };
 }

@@ -82,7 +82,9 @@ class TfrmQVBDownloader : public TRdForm,
   void LockInstallFolder();
   bool CreateShortcut(const std::string& linkPath, const std::string& targetPath) override;
   std::string GetDesktopFolder() const override;
-  std::string ShortcutFileOf(const std::string& linkPath) const override { return LauncherFileName(linkPath); }
+  std::string ShortcutFileOf(const std::string& linkPath) const override {
+    return LauncherFileName(linkPath);
+  }
   void OpenUrlWithFallback(const std::string& url);
   void ProcessMessages() override;
   [[noreturn]] void EndProcess() override;

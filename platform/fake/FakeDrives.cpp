@@ -37,15 +37,21 @@ void TFakeDrives::AddDrive(const std::string& drive, TDriveType type, int64_t fr
   FInfo[key] = TInfo{type, freeBytes, false};
 }
 
-void TFakeDrives::SetType(const std::string& drive, TDriveType type) { FInfo[Key(drive)].Type = type; }
+void TFakeDrives::SetType(const std::string& drive, TDriveType type) {
+  FInfo[Key(drive)].Type = type;
+}
 
-void TFakeDrives::SetFreeSpace(const std::string& drive, int64_t freeBytes) { FInfo[Key(drive)].FreeBytes = freeBytes; }
+void TFakeDrives::SetFreeSpace(const std::string& drive, int64_t freeBytes) {
+  FInfo[Key(drive)].FreeBytes = freeBytes;
+}
 
 void TFakeDrives::SetUnmeasurable(const std::string& drive, bool unmeasurable) {
   FInfo[Key(drive)].Unmeasurable = unmeasurable;
 }
 
-std::string TFakeDrives::DriveOf(const std::string& path) const { return DrivePart(path); }
+std::string TFakeDrives::DriveOf(const std::string& path) const {
+  return DrivePart(path);
+}
 
 TDriveType TFakeDrives::TypeOf(const std::string& drive) const {
   const std::string key = Key(drive);

@@ -9,7 +9,7 @@ class TFakeFileSystem;
 // system without settings is a fixed drive with DefaultFreeBytes free; a UNC share
 // ("\\server\share") is a remote drive; anything else has no root (NoRootDir).
 class TFakeDrives : public TDrives {
-public:
+ public:
   static constexpr int64_t DefaultFreeBytes = int64_t(100) << 30;
 
   explicit TFakeDrives(TFakeFileSystem& files) : FFiles(files) {}
@@ -27,7 +27,7 @@ public:
   std::vector<std::string> LogicalDrives() const override;  // "C:\", "D:\", ... the fixed ones
   bool FreeSpace(const std::string& path, int64_t& freeBytes) const override;
 
-private:
+ private:
   struct TInfo {
     TDriveType Type{TDriveType::Fixed};
     int64_t FreeBytes{DefaultFreeBytes};

@@ -26,10 +26,14 @@ std::string TFakeEnvironment::Get(const std::string& name) const {
   return it == FValues.end() ? std::string() : it->second.second;
 }
 
-bool TFakeEnvironment::IsSet(const std::string& name) const { return FValues.count(UpperCase(name)) != 0; }
+bool TFakeEnvironment::IsSet(const std::string& name) const {
+  return FValues.count(UpperCase(name)) != 0;
+}
 
 void TFakeEnvironment::Set(const std::string& name, const std::string& value) {
   FValues[UpperCase(name)] = {name, value};
 }
 
-void TFakeEnvironment::Unset(const std::string& name) { FValues.erase(UpperCase(name)); }
+void TFakeEnvironment::Unset(const std::string& name) {
+  FValues.erase(UpperCase(name));
+}

@@ -6,7 +6,7 @@
 // A Windows-like environment: names compared without regard to letter case. Starts with the
 // variables that match the fake's special folders (APPDATA, USERPROFILE, ProgramFiles(x86), ...).
 class TFakeEnvironment : public TEnvironment {
-public:
+ public:
   TFakeEnvironment();
   std::string Get(const std::string& name) const override;
   bool IsSet(const std::string& name) const override;
@@ -14,6 +14,6 @@ public:
   void Unset(const std::string& name) override;
   void Clear() { FValues.clear(); }
 
-private:
+ private:
   std::map<std::string, std::pair<std::string, std::string>> FValues;  // upper name -> (name, value)
 };

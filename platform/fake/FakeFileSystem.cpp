@@ -33,7 +33,7 @@ bool Matches(const char* mask, const char* name) {
 }
 
 class TFakeFile : public TFile {
-public:
+ public:
   TFakeFile(std::shared_ptr<std::string> data, bool writable) : FData(std::move(data)), FWritable(writable) {}
   int64_t ReadAt(int64_t offset, void* buffer, int64_t count) override {
     if (offset < 0 || count < 0) return Fail(EINVAL);
@@ -58,7 +58,7 @@ public:
   bool Sync() override { return true; }
   int LastError() const override { return FLastError; }
 
-private:
+ private:
   int64_t Fail(int error) {
     FLastError = error;
     return -1;
@@ -69,12 +69,12 @@ private:
 };
 
 class TFakeFileLock : public TFileLock {
-public:
+ public:
   TFakeFileLock(std::shared_ptr<std::set<std::string>> held, std::string key)
       : FHeld(std::move(held)), FKey(std::move(key)) {}
   ~TFakeFileLock() override { FHeld->erase(FKey); }
 
-private:
+ private:
   std::shared_ptr<std::set<std::string>> FHeld;
   std::string FKey;
 };
@@ -83,7 +83,9 @@ private:
 
 // ---- path parsing ---------------------------------------------------------------------------
 
-TFakeFileSystem::TFakeFileSystem() { AddDrive("C:"); }
+TFakeFileSystem::TFakeFileSystem() {
+  AddDrive("C:");
+}
 TFakeFileSystem::~TFakeFileSystem() = default;
 
 // "C:\a\b", "C:/a/b", "\a" (root of the current drive), "a\b" and "C:a" (relative to the
@@ -200,7 +202,9 @@ void TFakeFileSystem::SetRootReadOnly(const std::string& drive, bool readOnly) {
   if (it != FDrives.end()) it->second.ReadOnlyRoot = readOnly;
 }
 
-bool TFakeFileSystem::HasDrive(const std::string& drive) const { return FDrives.count(DriveLetter(drive)) != 0; }
+bool TFakeFileSystem::HasDrive(const std::string& drive) const {
+  return FDrives.count(DriveLetter(drive)) != 0;
+}
 
 std::vector<std::string> TFakeFileSystem::DriveNames() const {
   std::vector<std::string> names;
@@ -241,7 +245,9 @@ void TFakeFileSystem::DenyWrites(const std::string& path) {
   if (TNode* node = Find(path)) node->WritesDenied = true;
 }
 
-void TFakeFileSystem::HoldLockElsewhere(const std::string& lockPath) { FHeldLocks->insert(UpperCase(FullPath(lockPath))); }
+void TFakeFileSystem::HoldLockElsewhere(const std::string& lockPath) {
+  FHeldLocks->insert(UpperCase(FullPath(lockPath)));
+}
 
 // ---- queries --------------------------------------------------------------------------------
 

@@ -11,7 +11,7 @@
 // read-only at its root, so that nothing can be created directly in that root (EACCES), as
 // for a user without administrator rights on a system drive. Starts with an empty drive C:.
 class TFakeFileSystem : public TFileSystem {
-public:
+ public:
   TFakeFileSystem();
   ~TFakeFileSystem() override;
 
@@ -60,7 +60,7 @@ public:
   // The normal form of a path ("C:\Dir\Name", letter case as given), empty when invalid.
   std::string FullPath(const std::string& path) const;
 
-private:
+ private:
   struct TNode {
     std::string Name;
     bool Folder{false};

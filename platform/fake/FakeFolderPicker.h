@@ -6,7 +6,7 @@
 
 // Answers every pick with the scripted folder at once and records what was asked.
 class TFakeFolderPicker : public TFolderPicker {
-public:
+ public:
   struct TRequest {
     std::string Title;
     std::string StartFolder;
@@ -17,7 +17,7 @@ public:
   void SetAnswer(std::string folder) { FAnswer = std::move(folder); }  // empty: cancelled
   const std::vector<TRequest>& Requests() const { return FRequests; }
 
-private:
+ private:
   std::string FAnswer;
   std::vector<TRequest> FRequests;
 };

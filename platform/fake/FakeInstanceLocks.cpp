@@ -3,12 +3,12 @@
 namespace {
 
 class TFakeNamedLock : public TNamedLock {
-public:
+ public:
   TFakeNamedLock(std::shared_ptr<std::set<std::string>> held, std::string name)
       : FHeld(std::move(held)), FName(std::move(name)) {}
   ~TFakeNamedLock() override { FHeld->erase(FName); }
 
-private:
+ private:
   std::shared_ptr<std::set<std::string>> FHeld;
   std::string FName;
 };

@@ -17,8 +17,9 @@ TFakePlatform::TFakePlatform() {
   auto files = std::make_unique<TFakeFileSystem>();
   auto folders = std::make_unique<TFakeSpecialFolders>();
   FDrives = std::make_unique<TFakeDrives>(*files);
-  FRegistry = std::make_unique<TRegistryStore>(*files, folders->Folder(TFolderKind::CommonAppData) + "\\Registry\\HKLM.reg",
-                                               folders->Folder(TFolderKind::AppData) + "\\Registry\\HKCU.reg");
+  FRegistry = std::make_unique<TRegistryStore>(
+      *files, folders->Folder(TFolderKind::CommonAppData) + "\\Registry\\HKLM.reg",
+      folders->Folder(TFolderKind::AppData) + "\\Registry\\HKCU.reg");
   FFiles = std::move(files);
   FFolders = std::move(folders);
   FEnv = std::make_unique<TFakeEnvironment>();
@@ -36,27 +37,51 @@ TFakePlatform::TFakePlatform() {
 TFakePlatform::~TFakePlatform() = default;
 
 // The members are created as these types above, so the downcasts hold.
-TFakeFileSystem& TFakePlatform::FakeFiles() const { return static_cast<TFakeFileSystem&>(Files()); }
-TFakeDrives& TFakePlatform::FakeDrives() const { return static_cast<TFakeDrives&>(Drives()); }
-TFakeSpecialFolders& TFakePlatform::FakeFolders() const { return static_cast<TFakeSpecialFolders&>(Folders()); }
-TFakeEnvironment& TFakePlatform::FakeEnv() const { return static_cast<TFakeEnvironment&>(Env()); }
-TFakeProcesses& TFakePlatform::FakeProcesses() const { return static_cast<TFakeProcesses&>(Processes()); }
-TFakeSystemInfo& TFakePlatform::FakeSystem() const { return static_cast<TFakeSystemInfo&>(System()); }
-TManualClock& TFakePlatform::ManualClock() const { return static_cast<TManualClock&>(Clock()); }
-TFakeDebugOutput& TFakePlatform::FakeDebug() const { return static_cast<TFakeDebugOutput&>(Debug()); }
-TFakeInstanceLocks& TFakePlatform::FakeLocks() const { return static_cast<TFakeInstanceLocks&>(Locks()); }
-TFakeFolderPicker& TFakePlatform::FakeFolderPicker() const { return static_cast<TFakeFolderPicker&>(FolderPicker()); }
+TFakeFileSystem& TFakePlatform::FakeFiles() const {
+  return static_cast<TFakeFileSystem&>(Files());
+}
+TFakeDrives& TFakePlatform::FakeDrives() const {
+  return static_cast<TFakeDrives&>(Drives());
+}
+TFakeSpecialFolders& TFakePlatform::FakeFolders() const {
+  return static_cast<TFakeSpecialFolders&>(Folders());
+}
+TFakeEnvironment& TFakePlatform::FakeEnv() const {
+  return static_cast<TFakeEnvironment&>(Env());
+}
+TFakeProcesses& TFakePlatform::FakeProcesses() const {
+  return static_cast<TFakeProcesses&>(Processes());
+}
+TFakeSystemInfo& TFakePlatform::FakeSystem() const {
+  return static_cast<TFakeSystemInfo&>(System());
+}
+TManualClock& TFakePlatform::ManualClock() const {
+  return static_cast<TManualClock&>(Clock());
+}
+TFakeDebugOutput& TFakePlatform::FakeDebug() const {
+  return static_cast<TFakeDebugOutput&>(Debug());
+}
+TFakeInstanceLocks& TFakePlatform::FakeLocks() const {
+  return static_cast<TFakeInstanceLocks&>(Locks());
+}
+TFakeFolderPicker& TFakePlatform::FakeFolderPicker() const {
+  return static_cast<TFakeFolderPicker&>(FolderPicker());
+}
 
 std::unique_ptr<TFolderPicker> TFakePlatform::ReplaceFolderPicker(std::unique_ptr<TFolderPicker> picker) {
   std::swap(FFolderPicker, picker);
   return picker;
 }
 
-TFakeTaskbarProgress& TFakePlatform::FakeTaskbar() const { return static_cast<TFakeTaskbarProgress&>(Taskbar()); }
+TFakeTaskbarProgress& TFakePlatform::FakeTaskbar() const {
+  return static_cast<TFakeTaskbarProgress&>(Taskbar());
+}
 
 std::unique_ptr<TTaskbarProgress> TFakePlatform::ReplaceTaskbar(std::unique_ptr<TTaskbarProgress> taskbar) {
   std::swap(FTaskbar, taskbar);
   return taskbar;
 }
 
-TFakeShellLinks& TFakePlatform::FakeShellLinks() const { return static_cast<TFakeShellLinks&>(ShellLinks()); }
+TFakeShellLinks& TFakePlatform::FakeShellLinks() const {
+  return static_cast<TFakeShellLinks&>(ShellLinks());
+}

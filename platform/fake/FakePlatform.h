@@ -18,7 +18,7 @@ class TFakeShellLinks;
 // (FakeFiles().AddDrive("D:"), FakeDrives().SetFreeSpace("C:", 100 << 20), ...). The registry
 // store keeps its hives in the fake file system.
 class TFakePlatform : public TPlatform {
-public:
+ public:
   TFakePlatform();
   ~TFakePlatform() override;
 

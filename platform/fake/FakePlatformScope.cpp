@@ -6,4 +6,6 @@ TFakePlatformScope::TFakePlatformScope() {
   FPrevious = TPlatform::Install(std::move(fake));
 }
 
-TFakePlatformScope::~TFakePlatformScope() { TPlatform::Install(std::move(FPrevious)); }
+TFakePlatformScope::~TFakePlatformScope() {
+  TPlatform::Install(std::move(FPrevious));
+}

@@ -8,7 +8,7 @@
 //   TFakePlatformScope fake;
 //   fake->FakeDrives().SetFreeSpace("C:", 100 << 20);
 class TFakePlatformScope {
-public:
+ public:
   TFakePlatformScope();
   ~TFakePlatformScope();
   TFakePlatformScope(const TFakePlatformScope&) = delete;
@@ -17,7 +17,7 @@ public:
   TFakePlatform& Fake() const { return *FFake; }
   TFakePlatform* operator->() const { return FFake; }
 
-private:
+ private:
   TFakePlatform* FFake{nullptr};  // owned by the platform registry while installed
   std::unique_ptr<TPlatform> FPrevious;
 };

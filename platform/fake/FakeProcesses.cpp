@@ -3,7 +3,7 @@
 namespace {
 
 class TFakeProcess : public TProcess {
-public:
+ public:
   explicit TFakeProcess(std::shared_ptr<TFakeProcessState> state) : FState(std::move(state)) {}
   bool IsRunning() override {
     if (FState->Running && FState->PollsLeft >= 0 && FState->PollsLeft-- == 0) FState->Running = false;
@@ -13,7 +13,7 @@ public:
   int Pid() const override { return FState->Pid; }
   std::string Output() override { return FState->Running ? std::string() : FState->Output; }
 
-private:
+ private:
   std::shared_ptr<TFakeProcessState> FState;
 };
 

@@ -23,7 +23,7 @@ struct TFakeExitNow {};
 
 // Records every Start and ShellOpen request; started processes follow a script.
 class TFakeProcesses : public TProcesses {
-public:
+ public:
   std::unique_ptr<TProcess> Start(const TStartRequest& request, int* error = nullptr) override;
   int ShellOpen(const TStartRequest& request) override;
   [[noreturn]] void ExitNow() override;
@@ -53,7 +53,7 @@ public:
   TFakeProcessState& LastProcess() const { return *FProcesses.back(); }
   int ExitCalls() const { return FExitCalls; }
 
-private:
+ private:
   std::vector<TStartRequest> FStarted;
   std::vector<TStartRequest> FShellOpens;
   std::vector<std::shared_ptr<TFakeProcessState>> FProcesses;

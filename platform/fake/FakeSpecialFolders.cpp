@@ -23,4 +23,6 @@ std::string TFakeSpecialFolders::Folder(TFolderKind kind) const {
   return it == FFolders.end() ? std::string() : it->second;
 }
 
-void TFakeSpecialFolders::SetFolder(TFolderKind kind, const std::string& path) { FFolders[kind] = path; }
+void TFakeSpecialFolders::SetFolder(TFolderKind kind, const std::string& path) {
+  FFolders[kind] = path;
+}

@@ -3,7 +3,7 @@
 
 // Machine facts a test sets; the defaults describe 64-bit Windows 10 with the fake's user.
 class TFakeSystemInfo : public TSystemInfo {
-public:
+ public:
   std::string UserLogonName() const override { return FUserName; }
   std::string MachineGuid() const override { return FMachineGuid; }
   // Deterministic version-4 GUIDs: the n-th call gives n in its last bytes.
@@ -26,7 +26,7 @@ public:
   void SetDefaultBrowserCommand(const std::string& command) { FBrowserCommand = command; }
   void SetLocaleName(const std::string& locale) { FLocale = locale; }
 
-private:
+ private:
   std::string FUserName{"TestUser"};
   std::string FMachineGuid{"5c4d8a1e-93b2-4f6e-8d17-2a9c0e4b7f31"};
   bool FGuidFails{false};

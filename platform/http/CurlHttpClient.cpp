@@ -13,15 +13,19 @@ namespace {
 
 long AuthMask(THttpAuthType type) {
   switch (type) {
-    case httpAuthBasic: return long(CURLAUTH_BASIC);
-    case httpAuthNtlm: return long(CURLAUTH_NTLM);
-    case httpAuthDigest: return long(CURLAUTH_DIGEST);
+    case httpAuthBasic:
+      return long(CURLAUTH_BASIC);
+    case httpAuthNtlm:
+      return long(CURLAUTH_NTLM);
+    case httpAuthDigest:
+      return long(CURLAUTH_DIGEST);
     // libcurl picks among the schemes it was built with, so nothing here needs NTLM.
     case httpAuthAny:
       return long(CURLAUTH_ANY);
     case httpAuthNegotiate:
       return long(CURLAUTH_NEGOTIATE);
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
@@ -70,7 +74,9 @@ void FillDerived(THttpResponse& head) {
 
 }  // namespace
 
-std::unique_ptr<THttpClient> NewHttpClient(TEventLoop* loop) { return std::make_unique<TCurlHttpClient>(loop); }
+std::unique_ptr<THttpClient> NewHttpClient(TEventLoop* loop) {
+  return std::make_unique<TCurlHttpClient>(loop);
+}
 
 TCurlHttpClient::TCurlHttpClient(TEventLoop* loop) : THttpClient(loop), FMulti(TCurlMulti::For(*FLoop)) {
   FEasy = curl_easy_init();

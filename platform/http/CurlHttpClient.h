@@ -14,7 +14,7 @@
 // OnHeaderEnd handler answers a 401 or 407 by choosing a scheme (and credentials are set), the
 // request is sent once more with it instead of ending, as the engine's probe expects.
 class TCurlHttpClient : public THttpClient, private TCurlMulti::TTransfer {
-public:
+ public:
   explicit TCurlHttpClient(TEventLoop* loop = nullptr);
   ~TCurlHttpClient() override;
 
@@ -26,7 +26,7 @@ public:
   // libcurl's receive buffer: bigger blocks mean fewer writes of the body.
   static constexpr long BufferSize = 512 * 1024;
 
-private:
+ private:
   void Start();
   bool Configure();
   void TransferDone(CURLcode result) override;

@@ -76,9 +76,8 @@ int TCurlMulti::OnSocket(CURL*, curl_socket_t fd, int what, void* selfPtr, void*
   if (it != self->FWatches.end()) {
     self->FLoop.ModifyWatch(it->second, events);
   } else {
-    self->FWatches[fd] = self->FLoop.WatchFd(fd, events, [self](int readyFd, int ready) {
-      self->SocketAction(readyFd, ready);
-    });
+    self->FWatches[fd] = self->FLoop.WatchFd(
+        fd, events, [self](int readyFd, int ready) { self->SocketAction(readyFd, ready); });
   }
   return 0;
 }

@@ -14,10 +14,10 @@
 // The clients of a loop share the multi handle (and so its connection cache) through
 // shared_ptr; it goes away with the last client.
 class TCurlMulti : public std::enable_shared_from_this<TCurlMulti> {
-public:
+ public:
   // Receives the end of a transfer; set as CURLOPT_PRIVATE of every easy handle added.
   class TTransfer {
-  public:
+   public:
     virtual ~TTransfer() = default;
     virtual void TransferDone(CURLcode result) = 0;
   };
@@ -34,7 +34,7 @@ public:
   // removed then.
   bool InsideCurl() const { return FDepth > 0; }
 
-private:
+ private:
   explicit TCurlMulti(TEventLoop& loop);
   static int OnSocket(CURL* easy, curl_socket_t fd, int what, void* self, void* socketData);
   static int OnTimer(CURLM* multi, long timeoutMs, void* self);

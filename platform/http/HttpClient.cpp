@@ -6,7 +6,8 @@
 std::string THttpResponse::Header(const std::string& name) const {
   for (const auto& line : Headers) {
     size_t colon = line.find(':');
-    if (colon != std::string::npos && SameText(Trim(line.substr(0, colon)), name)) return Trim(line.substr(colon + 1));
+    if (colon != std::string::npos && SameText(Trim(line.substr(0, colon)), name))
+      return Trim(line.substr(colon + 1));
   }
   return {};
 }

@@ -37,10 +37,10 @@ struct THttpSettings {
   std::string ProxyUsername, ProxyPassword;
   THttpAuthType ProxyAuth{httpAuthNone};
   std::string SocksServer, SocksPort, SocksLevel;  // level "4", "4A" or "5" (the default)
-  std::string FromEmail;                          // sent as the "From" header when not empty
-  int64_t RangeBegin{-1};  // -1: no Range header
-  int64_t RangeEnd{-1};    // -1: open range ("bytes=begin-")
-  std::vector<std::string> ExtraHeaders;  // "Name: value" lines
+  std::string FromEmail;                           // sent as the "From" header when not empty
+  int64_t RangeBegin{-1};                          // -1: no Range header
+  int64_t RangeEnd{-1};                            // -1: open range ("bytes=begin-")
+  std::vector<std::string> ExtraHeaders;           // "Name: value" lines
   std::string CaFile;  // an extra CA bundle (tests); peer and host are always verified
   int MaxRedirects{10};
   int64_t ConnectTimeoutMs{0};  // 0: libcurl's default
@@ -70,7 +70,7 @@ struct THttpResponse {
 // NOTE: OnHeaderEnd, OnDocumentData and OnLocationChange run inside the transfer: they may call
 // Abort but must not run a nested loop or destroy the client (use TEventLoop::DeleteLater).
 class THttpClient {
-public:
+ public:
   explicit THttpClient(TEventLoop* loop);
   virtual ~THttpClient() = default;
   THttpClient(const THttpClient&) = delete;
@@ -93,7 +93,8 @@ public:
   // The synchronous form: posts body and runs rounds of the event loop (other events keep
   // arriving) until the answer is complete or timeoutMs has passed, when the request is aborted
   // and httperrTimeout returned. Returns the error code; the body lands in answer.
-  int PostSync(const std::string& body, const std::string& contentType, int64_t timeoutMs, std::string& answer);
+  int PostSync(const std::string& body, const std::string& contentType, int64_t timeoutMs,
+               std::string& answer);
 
   std::function<void(THttpClient&, std::vector<std::string>& headers)> OnBeforeHeaderSend;
   std::function<void(THttpClient&)> OnLocationChange;
@@ -102,7 +103,7 @@ public:
   std::function<void(THttpClient&, int error)> OnRequestDone;
   std::function<void(THttpClient&, const std::string& what)> OnBgException;
 
-protected:
+ protected:
   TEventLoop* FLoop;
   THttpSettings FSettings;
   THttpResponse FResponse;

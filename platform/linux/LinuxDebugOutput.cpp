@@ -1,7 +1,8 @@
 #include "platform/linux/LinuxDebugOutput.h"
 
-#include <cstdlib>
 #include <unistd.h>
+
+#include <cstdlib>
 
 void TLinuxDebugOutput::Write(const std::string& line) {
   if (!getenv("QVB_DEBUG")) return;

@@ -3,6 +3,6 @@
 
 // One line on standard error per call while QVB_DEBUG is set; nothing otherwise.
 class TLinuxDebugOutput : public TDebugOutput {
-public:
+ public:
   void Write(const std::string& line) override;
 };

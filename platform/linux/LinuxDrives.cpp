@@ -1,13 +1,14 @@
 #include "platform/linux/LinuxDrives.h"
 
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
 #include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
-#include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
 
 namespace {
 
@@ -68,23 +69,24 @@ std::string Canonical(const std::string& path) {
 
 bool Within(const std::string& path, const std::string& point) {
   if (point == "/") return true;
-  return path.compare(0, point.size(), point) == 0 && (path.size() == point.size() || path[point.size()] == '/');
+  return path.compare(0, point.size(), point) == 0 &&
+         (path.size() == point.size() || path[point.size()] == '/');
 }
 
 const std::set<std::string>& NetworkTypes() {
   static const std::set<std::string> types{
-      "nfs",  "nfs4",     "cifs", "smb3",      "smbfs",          "sshfs", "fuse.sshfs", "9p",
-      "afs",  "ceph",     "fuse.ceph", "glusterfs", "fuse.glusterfs", "davfs", "fuse.davfs2",
-      "ncpfs", "lustre",  "fuse.rclone", "fuse.s3fs", "coda", "gfs2", "ocfs2"};
+      "nfs",    "nfs4",        "cifs",      "smb3",      "smbfs",          "sshfs", "fuse.sshfs",  "9p",
+      "afs",    "ceph",        "fuse.ceph", "glusterfs", "fuse.glusterfs", "davfs", "fuse.davfs2", "ncpfs",
+      "lustre", "fuse.rclone", "fuse.s3fs", "coda",      "gfs2",           "ocfs2"};
   return types;
 }
 
 const std::set<std::string>& PseudoTypes() {
   static const std::set<std::string> types{
-      "proc",      "sysfs",     "devtmpfs", "devpts",   "cgroup",  "cgroup2",     "securityfs",
-      "debugfs",   "tracefs",   "pstore",   "bpf",      "mqueue",  "hugetlbfs",   "configfs",
-      "fusectl",   "autofs",    "binfmt_misc", "efivarfs", "rpc_pipefs", "nsfs", "selinuxfs",
-      "squashfs",  "fuse.gvfsd-fuse", "fuse.portal", "fuse.lxcfs", "nfsd", "rootfs"};
+      "proc",     "sysfs",           "devtmpfs",    "devpts",     "cgroup",     "cgroup2",   "securityfs",
+      "debugfs",  "tracefs",         "pstore",      "bpf",        "mqueue",     "hugetlbfs", "configfs",
+      "fusectl",  "autofs",          "binfmt_misc", "efivarfs",   "rpc_pipefs", "nsfs",      "selinuxfs",
+      "squashfs", "fuse.gvfsd-fuse", "fuse.portal", "fuse.lxcfs", "nfsd",       "rootfs"};
   return types;
 }
 
@@ -173,7 +175,7 @@ std::vector<std::string> TLinuxDrives::LogicalDrives() const {
   for (const TMount& mount : Mounts()) {
     if (Classify(mount) != TDriveType::Fixed) continue;
     // Containers bind single files (/etc/hosts) as mounts: only folders are drives.
-    struct stat st{};
+    struct stat st {};
     if (::stat(mount.Point.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
     drives.push_back(mount.Point == "/" ? "/" : mount.Point + "/");
   }
@@ -183,7 +185,7 @@ std::vector<std::string> TLinuxDrives::LogicalDrives() const {
 bool TLinuxDrives::FreeSpace(const std::string& path, int64_t& freeBytes) const {
   // The path may not exist yet: measure the nearest existing folder above it.
   std::string probe = Canonical(path);
-  struct statvfs info{};
+  struct statvfs info {};
   while (!probe.empty()) {
     if (::statvfs(probe.c_str(), &info) == 0) {
       freeBytes = int64_t(info.f_bavail) * int64_t(info.f_frsize);

@@ -15,7 +15,7 @@
 //   everything else (ext4, xfs, btrfs, overlay, ...)         -> Fixed
 // The files read are parameters so that tests can hand in a mount table of their own.
 class TLinuxDrives : public TDrives {
-public:
+ public:
   struct TMount {
     std::string Point;   // without trailing '/', except the root
     std::string Type;    // file system type
@@ -34,7 +34,7 @@ public:
   std::vector<TMount> Mounts() const;  // later mounts over the same point replace earlier ones
   TDriveType Classify(const TMount& mount) const;
 
-private:
+ private:
   bool IsRemovableDevice(const std::string& source) const;
   std::string FMountInfo;
   std::string FSysBlock;

@@ -1,8 +1,9 @@
 #include "platform/linux/LinuxFile.h"
 
-#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 TLinuxFile::~TLinuxFile() {
   if (FFd >= 0) ::close(FFd);
@@ -39,7 +40,7 @@ int64_t TLinuxFile::WriteAt(int64_t offset, const void* data, int64_t count) {
 }
 
 int64_t TLinuxFile::Size() {
-  struct stat st{};
+  struct stat st {};
   if (::fstat(FFd, &st) != 0) {
     FLastError = errno;
     return -1;

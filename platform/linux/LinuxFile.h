@@ -3,7 +3,7 @@
 
 // An open file descriptor with positional reads and writes.
 class TLinuxFile : public TFile {
-public:
+ public:
   explicit TLinuxFile(int fd) : FFd(fd) {}
   ~TLinuxFile() override;
   int64_t ReadAt(int64_t offset, void* buffer, int64_t count) override;
@@ -13,7 +13,7 @@ public:
   bool Sync() override;
   int LastError() const override { return FLastError; }
 
-private:
+ private:
   int FFd{-1};
   int FLastError{0};
 };

@@ -2,13 +2,9 @@
 // attributes; listing; locks.
 #include "platform/linux/LinuxFileSystem.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
-#include <fstream>
 #include <string.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -16,6 +12,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
 
 #include "platform/linux/LinuxFile.h"
 
@@ -25,7 +25,9 @@ namespace {
 
 constexpr mode_t WriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
 
-int ErrorOr(int fallback) { return errno ? errno : fallback; }
+int ErrorOr(int fallback) {
+  return errno ? errno : fallback;
+}
 
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -58,7 +60,7 @@ bool WriteAllFd(int fd, const char* data, size_t size) {
 // A file whose read-only attribute is set refuses to be written, also for root (who would
 // otherwise pass the permission check), as the Windows rules expect.
 int RefuseReadOnly(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return 0;
   if (S_ISDIR(st.st_mode)) return EISDIR;
   return (st.st_mode & WriteBits) == 0 ? EACCES : 0;
@@ -80,11 +82,11 @@ void CopyStoredBits(const std::string& from, int toFd) {
 }
 
 class TLinuxFileLock : public TFileLock {
-public:
+ public:
   explicit TLinuxFileLock(int fd) : FFd(fd) {}
   ~TLinuxFileLock() override { ::close(FFd); }
 
-private:
+ private:
   int FFd;
 };
 
@@ -118,17 +120,17 @@ std::string TLinuxFileSystem::CurrentFolder() const {
 }
 
 bool TLinuxFileSystem::FileExists(const std::string& path) const {
-  struct stat st{};
+  struct stat st {};
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 bool TLinuxFileSystem::FolderExists(const std::string& path) const {
-  struct stat st{};
+  struct stat st {};
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 int64_t TLinuxFileSystem::FileSize(const std::string& path) const {
-  struct stat st{};
+  struct stat st {};
   if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return -1;
   return st.st_size;
 }
@@ -166,7 +168,9 @@ int TLinuxFileSystem::ForceFolders(const std::string& path) {
   return 0;
 }
 
-int TLinuxFileSystem::RemoveFolder(const std::string& path) { return ::rmdir(path.c_str()) == 0 ? 0 : errno; }
+int TLinuxFileSystem::RemoveFolder(const std::string& path) {
+  return ::rmdir(path.c_str()) == 0 ? 0 : errno;
+}
 
 // ---- whole-file reads and writes --------------------------------------------------------------
 
@@ -174,7 +178,7 @@ int TLinuxFileSystem::ReadAll(const std::string& path, std::string& bytes) const
   bytes.clear();
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno;
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > MaxReadAll) {
     ::close(fd);
     return EFBIG;
@@ -209,7 +213,7 @@ int TLinuxFileSystem::ReadAll(const std::string& path, std::string& bytes) const
 int FollowLinks(const std::string& path, std::string& target) {
   target = path;
   for (int depth = 0; depth < 40; ++depth) {
-    struct stat st{};
+    struct stat st {};
     if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return 0;
     if (st.st_uid != ::geteuid()) return EPERM;
     std::string link(size_t(PATH_MAX), '\0');
@@ -230,7 +234,7 @@ int TLinuxFileSystem::Replace(const std::string& linkPath, bool durable, TWriter
   if (linkPath.empty()) return ENOENT;
   std::string path;
   if (const int error = FollowLinks(linkPath, path)) return error;
-  struct stat existing{};
+  struct stat existing {};
   if (::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
     return S_ISDIR(existing.st_mode) ? EISDIR : EINVAL;
   if (const int refused = RefuseReadOnly(path)) return refused;
@@ -238,7 +242,7 @@ int TLinuxFileSystem::Replace(const std::string& linkPath, bool durable, TWriter
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return errno;
   int error = 0;
-  struct stat old{};
+  struct stat old {};
   const bool replacing = ::stat(path.c_str(), &old) == 0;
   if (!writeTo(fd)) error = ErrorOr(EIO);
   if (!error) {
@@ -299,7 +303,9 @@ int TLinuxFileSystem::Append(const std::string& path, const std::string& bytes) 
   return error;
 }
 
-int TLinuxFileSystem::DeleteFile(const std::string& path) { return ::unlink(path.c_str()) == 0 ? 0 : errno; }
+int TLinuxFileSystem::DeleteFile(const std::string& path) {
+  return ::unlink(path.c_str()) == 0 ? 0 : errno;
+}
 
 int TLinuxFileSystem::RenameFile(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
@@ -308,11 +314,19 @@ int TLinuxFileSystem::RenameFile(const std::string& from, const std::string& to)
 std::unique_ptr<TFile> TLinuxFileSystem::Open(const std::string& path, TOpenMode mode, int* error) {
   int flags = O_CLOEXEC;
   switch (mode) {
-    case TOpenMode::Read: flags |= O_RDONLY; break;
-    case TOpenMode::ReadWrite: flags |= O_RDWR; break;
+    case TOpenMode::Read:
+      flags |= O_RDONLY;
+      break;
+    case TOpenMode::ReadWrite:
+      flags |= O_RDWR;
+      break;
     // A file the installer may create is never reached through a link.
-    case TOpenMode::OpenOrCreate: flags |= O_RDWR | O_CREAT | O_NOFOLLOW; break;
-    case TOpenMode::CreateAlways: flags |= O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW; break;
+    case TOpenMode::OpenOrCreate:
+      flags |= O_RDWR | O_CREAT | O_NOFOLLOW;
+      break;
+    case TOpenMode::CreateAlways:
+      flags |= O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW;
+      break;
   }
   int refused = mode == TOpenMode::Read ? 0 : RefuseReadOnly(path);
   if (refused) {
@@ -333,7 +347,7 @@ std::unique_ptr<TFile> TLinuxFileSystem::Open(const std::string& path, TOpenMode
 // ---- attributes -----------------------------------------------------------------------------
 
 uint32_t TLinuxFileSystem::GetAttributes(const std::string& path) const {
-  struct stat st{};
+  struct stat st {};
   if (path.empty() || ::stat(path.c_str(), &st) != 0) return faInvalid;
   const bool folder = S_ISDIR(st.st_mode);
   uint32_t bits = 0;
@@ -345,7 +359,7 @@ uint32_t TLinuxFileSystem::GetAttributes(const std::string& path) const {
 }
 
 int TLinuxFileSystem::SetAttributes(const std::string& path, uint32_t attributes) {
-  struct stat st{};
+  struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return errno;
   const bool readOnly = (attributes & faReadOnly) != 0;
   const mode_t writable = st.st_mode | S_IWUSR;
@@ -359,7 +373,8 @@ int TLinuxFileSystem::SetAttributes(const std::string& path, uint32_t attributes
     const int error = errno;
     if (error != ENOTSUP && error != EPERM) return error;
   }
-  const mode_t target = readOnly ? (st.st_mode & ~WriteBits) : ((st.st_mode & WriteBits) ? st.st_mode : writable);
+  const mode_t target =
+      readOnly ? (st.st_mode & ~WriteBits) : ((st.st_mode & WriteBits) ? st.st_mode : writable);
   if (::chmod(path.c_str(), target & 07777) != 0) return errno;
   return 0;
 }
@@ -368,7 +383,7 @@ int TLinuxFileSystem::MakeExecutable(const std::string& path) {
   // The file itself, never what a link planted under its name points to.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return errno;
-  struct stat st{};
+  struct stat st {};
   int error = 0;
   if (::fstat(fd, &st) != 0) {
     error = errno;
@@ -403,13 +418,14 @@ std::vector<TDirEntry> TLinuxFileSystem::List(const std::string& pattern) const 
     if (attributes == faInvalid) continue;  // removed meanwhile, or a dangling link
     // A link is listed with what it points to, marked as a link, so that a walk over the
     // listing does not follow a link to a folder into the same files again.
-    struct stat own{};
+    struct stat own {};
     if (::lstat(full.c_str(), &own) == 0 && S_ISLNK(own.st_mode)) attributes |= faReparsePoint;
     const int64_t size = FileSize(full);
     entries.push_back({name, size < 0 ? 0 : size, attributes});
   }
   ::closedir(dir);
-  std::sort(entries.begin(), entries.end(), [](const TDirEntry& a, const TDirEntry& b) { return a.Name < b.Name; });
+  std::sort(entries.begin(), entries.end(),
+            [](const TDirEntry& a, const TDirEntry& b) { return a.Name < b.Name; });
   return entries;
 }
 
@@ -427,7 +443,7 @@ std::unique_ptr<TFileLock> TLinuxFileSystem::Lock(const std::string& lockPath, b
     if (error) *error = errno;
     return nullptr;
   }
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     if (error) *error = EINVAL;
     ::close(fd);

@@ -9,7 +9,7 @@
 // "user.qvb.attributes" where the file system keeps user attributes; elsewhere they are
 // simply not kept. A file without that attribute reports archive, as a new Windows file does.
 class TLinuxFileSystem : public TFileSystem {
-public:
+ public:
   static constexpr const char* AttributeName = "user.qvb.attributes";
 
   char Separator() const override { return '/'; }
@@ -42,7 +42,7 @@ public:
   // to the user, so that the user can still change it when running without root.
   void SetUserFilesOwner(uid_t uid, gid_t gid, const std::string& home);
 
-private:
+ private:
   void Adopt(const std::string& path) const;
   template <class TWriter>
   int Replace(const std::string& path, bool durable, TWriter&& writeTo);

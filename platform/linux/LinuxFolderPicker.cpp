@@ -75,8 +75,8 @@ std::string TLinuxFolderPicker::PickFolder(const std::string& title, const std::
   const std::string token = "qvb" + std::to_string(FProcesses.CurrentPid());
   TStartRequest request;
   request.Executable = "/bin/sh";
-  request.Parameters = "-c " + QuoteWindowsArgument(kPickerScript) + " sh " + QuoteWindowsArgument(title) + " " +
-                       token + (startFolder.empty() ? "" : " " + QuoteWindowsArgument(startFolder));
+  request.Parameters = "-c " + QuoteWindowsArgument(kPickerScript) + " sh " + QuoteWindowsArgument(title) +
+                       " " + token + (startFolder.empty() ? "" : " " + QuoteWindowsArgument(startFolder));
   request.ForUser = true;  // on the user's desktop, over the user's folders
   request.CaptureOutput = true;
   std::unique_ptr<TProcess> process = FProcesses.Start(request);

@@ -10,13 +10,13 @@ class TProcesses;
 // user's folders) that answers on its standard output only, so no answer file exists that
 // another user could plant. The wait runs the main event loop and wakes when the script ends.
 class TLinuxFolderPicker : public TFolderPicker {
-public:
+ public:
   explicit TLinuxFolderPicker(TProcesses& processes) : FProcesses(processes) {}
   std::string PickFolder(const std::string& title, const std::string& startFolder) override;
 
   // What the script printed ("uri:<file URI>" or "path:<path>") as a folder; empty otherwise.
   static std::string AnswerFolder(const std::string& answer);
 
-private:
+ private:
   TProcesses& FProcesses;
 };

@@ -1,10 +1,11 @@
 #include "platform/linux/LinuxInstanceLocks.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "platform/FileSystem.h"
 #include "platform/linux/LinuxSpecialFolders.h"
@@ -12,11 +13,11 @@
 namespace {
 
 class TLinuxNamedLock : public TNamedLock {
-public:
+ public:
   explicit TLinuxNamedLock(int fd) : FFd(fd) {}
   ~TLinuxNamedLock() override { ::close(FFd); }
 
-private:
+ private:
   int FFd;
 };
 
@@ -38,7 +39,8 @@ int OpenLockFile(const std::string& folder, const std::string& file) {
   // A lock file of another user that this one may read locks just as well read-only.
   if (fd < 0 && (errno == EACCES || errno == EPERM)) fd = ::open(path.c_str(), O_RDONLY | flags);
   if (fd < 0) return -1;
-  struct stat st{}, dir{};
+  struct stat st {
+  }, dir{};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
     ::close(fd);
     return -1;
@@ -52,7 +54,7 @@ int OpenLockFile(const std::string& folder, const std::string& file) {
 // belongs to someone else or others may write into it.
 bool PrivateFolder(const std::string& folder) {
   if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
-  struct stat st{};
+  struct stat st {};
   return ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
          (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }

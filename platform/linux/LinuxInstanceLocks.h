@@ -13,15 +13,16 @@ class TLinuxSpecialFolders;
 // and taken only when it is a plain file with one name; when something else was put there, the
 // lock lives in a private folder of this user instead (only root can write root's).
 class TLinuxInstanceLocks : public TInstanceLocks {
-public:
-  TLinuxInstanceLocks(TFileSystem& files, const TLinuxSpecialFolders& folders) : FFiles(files), FFolders(folders) {}
+ public:
+  TLinuxInstanceLocks(TFileSystem& files, const TLinuxSpecialFolders& folders)
+      : FFiles(files), FFolders(folders) {}
   std::unique_ptr<TNamedLock> Acquire(const std::string& name) override;
 
   std::string LockFileOf(const std::string& name) const;
   // The folder of the locks whose file in the runtime folder was refused.
   std::string PrivateLockFolder() const;
 
-private:
+ private:
   TFileSystem& FFiles;
   const TLinuxSpecialFolders& FFolders;
 };

@@ -1,8 +1,9 @@
 #include "platform/linux/LinuxPidfdWatch.h"
 
-#include <cerrno>
 #include <sys/syscall.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 TLinuxPidfdWatch::TLinuxPidfdWatch(int pidfd, TEventLoop& loop, std::function<void()> onExit)
     : FFd(pidfd), FLoop(loop), FOnExit(std::move(onExit)) {

@@ -7,7 +7,7 @@
 // A process's exit seen through its pidfd, which becomes readable when the process ends: one
 // descriptor watch of the loop, no polling. Owns the pidfd.
 class TLinuxPidfdWatch : public TProcessWatch {
-public:
+ public:
   TLinuxPidfdWatch(int pidfd, TEventLoop& loop, std::function<void()> onExit);
   ~TLinuxPidfdWatch() override;
   TLinuxPidfdWatch(const TLinuxPidfdWatch&) = delete;
@@ -16,7 +16,7 @@ public:
   // A pidfd for pid (close-on-exec), or -1 with errno set; ENOSYS on kernels before 5.3.
   static int Open(int pid);
 
-private:
+ private:
   void Ready();
 
   int FFd;

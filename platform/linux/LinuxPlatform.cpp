@@ -23,8 +23,9 @@ TLinuxPlatform::TLinuxPlatform() {
 
   FSystem = std::make_unique<TLinuxSystemInfo>(*env, *folders);
   FLocks = std::make_unique<TLinuxInstanceLocks>(*files, *folders);
-  FRegistry = std::make_unique<TRegistryStore>(*files, folders->Folder(TFolderKind::CommonAppData) + "/Registry/HKLM.reg",
-                                               folders->Folder(TFolderKind::AppData) + "/Registry/HKCU.reg");
+  FRegistry = std::make_unique<TRegistryStore>(
+      *files, folders->Folder(TFolderKind::CommonAppData) + "/Registry/HKLM.reg",
+      folders->Folder(TFolderKind::AppData) + "/Registry/HKCU.reg");
   FDrives = std::make_unique<TLinuxDrives>();
   auto processes = std::make_unique<TLinuxProcesses>();
   if (user.Invoking) {

@@ -1,14 +1,15 @@
 #include "platform/linux/LinuxProcesses.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "platform/linux/LinuxFileUri.h"
 #include "platform/linux/LinuxPidfdWatch.h"
@@ -22,8 +23,9 @@ bool IsUrl(const std::string& target) {
   if (colon == std::string::npos || colon < 2) return false;
   for (size_t i = 0; i < colon; ++i) {
     const char c = target[i];
-    const bool ok = std::isalpha(static_cast<unsigned char>(c)) ||
-                    (i > 0 && (std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.'));
+    const bool ok =
+        std::isalpha(static_cast<unsigned char>(c)) ||
+        (i > 0 && (std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.'));
     if (!ok) return false;
   }
   return true;
@@ -149,7 +151,7 @@ int TLinuxProcesses::ShellOpen(const TStartRequest& request) {
   FReaper->Reap();
   if (request.Executable.empty()) return 2;
   const std::string file = LocalFileOf(request.Executable, request.Folder);
-  struct stat st{};
+  struct stat st {};
   if (!file.empty() && ::stat(file.c_str(), &st) != 0) return 2;
   pid_t pid = 0;
   if (Spawn("xdg-open", {request.Executable}, request.Folder, true, pid) != 0) return 31;
@@ -157,9 +159,13 @@ int TLinuxProcesses::ShellOpen(const TStartRequest& request) {
   return 42;
 }
 
-void TLinuxProcesses::ExitNow() { ::_exit(0); }
+void TLinuxProcesses::ExitNow() {
+  ::_exit(0);
+}
 
-int TLinuxProcesses::CurrentPid() const { return int(::getpid()); }
+int TLinuxProcesses::CurrentPid() const {
+  return int(::getpid());
+}
 
 std::string TLinuxProcesses::OwnExecutable() const {
   char buffer[PATH_MAX];

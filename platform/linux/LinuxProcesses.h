@@ -1,8 +1,9 @@
 #pragma once
+#include <sys/types.h>
+
 #include <memory>
 #include <optional>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 #include "platform/Processes.h"
@@ -11,16 +12,16 @@
 // Children this process no longer watches; they are reaped on later calls so that none
 // stays a zombie for long.
 class TChildReaper {
-public:
+ public:
   void Adopt(pid_t pid) { FPids.push_back(pid); }
   void Reap();
 
-private:
+ private:
   std::vector<pid_t> FPids;
 };
 
 class TLinuxProcess : public TProcess {
-public:
+ public:
   // outputFd: the read end of the child's standard output (non-blocking, owned), or -1.
   TLinuxProcess(pid_t pid, std::shared_ptr<TChildReaper> reaper, int outputFd = -1)
       : FPid(pid), FReaper(std::move(reaper)), FOutputFd(outputFd) {}
@@ -33,7 +34,7 @@ public:
   // Through the process's pidfd; the 10 ms poll only where the kernel has no pidfd_open.
   std::unique_ptr<TProcessWatch> WatchExit(TEventLoop& loop, std::function<void()> onExit) override;
 
-private:
+ private:
   void ReadOutput();
 
   pid_t FPid;
@@ -48,7 +49,7 @@ private:
 // documents and URLs opened with xdg-open. Run as root for an invoking user, the programs
 // started for the user and every shell open run as that user.
 class TLinuxProcesses : public TProcesses {
-public:
+ public:
   void SetInvokingUser(const TLinuxUser& user) { FUser = user; }
 
   std::unique_ptr<TProcess> Start(const TStartRequest& request, int* error = nullptr) override;
@@ -59,7 +60,7 @@ public:
   std::string OwnExecutable() const override;  // /proc/self/exe
   bool RaisedForUser() const override { return FUser.has_value(); }
 
-private:
+ private:
   int Spawn(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
             bool forUser, pid_t& pid, int stdoutFd = -1) const;
 

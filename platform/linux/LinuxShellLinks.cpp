@@ -24,11 +24,16 @@ std::string QuoteExecArgument(const std::string& argument) {
 std::string EntryValue(const std::string& value) {
   std::string out;
   for (char c : value) {
-    if (c == '\\') out += "\\\\";
-    else if (c == '\n') out += "\\n";
-    else if (c == '\r') out += "\\r";
-    else if (c == '\t') out += "\\t";
-    else out += c;
+    if (c == '\\')
+      out += "\\\\";
+    else if (c == '\n')
+      out += "\\n";
+    else if (c == '\r')
+      out += "\\r";
+    else if (c == '\t')
+      out += "\\t";
+    else
+      out += c;
   }
   return out;
 }
@@ -37,21 +42,28 @@ std::string EntryValue(const std::string& value) {
 
 std::string TLinuxShellLinks::LinkFile(const std::string& linkPath) const {
   const char sep = FFiles.Separator();
-  return SameText(ExtractFileExt(linkPath, sep), ".lnk") ? ChangeFileExt(linkPath, ".desktop", sep) : linkPath;
+  return SameText(ExtractFileExt(linkPath, sep), ".lnk") ? ChangeFileExt(linkPath, ".desktop", sep)
+                                                         : linkPath;
 }
 
 std::string TLinuxShellLinks::EntryText(const TShellLink& link, bool raised) const {
   const char sep = FFiles.Separator();
   std::string exec = QuoteExecArgument(link.Target);
-  for (const std::string& argument : SplitWindowsCommandLine(link.Arguments)) exec += " " + QuoteExecArgument(argument);
+  for (const std::string& argument : SplitWindowsCommandLine(link.Arguments))
+    exec += " " + QuoteExecArgument(argument);
   if (raised) exec = "pkexec " + exec;
-  std::string entry = "[Desktop Entry]\n"
-                      "Type=Application\n"
-                      "Version=1.0\n"
-                      "Name=" + EntryValue(ChangeFileExt(ExtractFileName(link.LinkPath, sep), "", sep)) + "\n"
-                      "Exec=" + EntryValue(exec) + "\n";
+  std::string entry =
+      "[Desktop Entry]\n"
+      "Type=Application\n"
+      "Version=1.0\n"
+      "Name=" +
+      EntryValue(ChangeFileExt(ExtractFileName(link.LinkPath, sep), "", sep)) +
+      "\n"
+      "Exec=" +
+      EntryValue(exec) + "\n";
   if (!link.Icon.empty()) entry += "Icon=" + EntryValue(link.Icon) + "\n";
-  entry += "Path=" + EntryValue(link.Folder) + "\n"
+  entry += "Path=" + EntryValue(link.Folder) +
+           "\n"
            "Terminal=false\n";
   return entry;
 }

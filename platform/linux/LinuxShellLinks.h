@@ -14,7 +14,7 @@ class TProcesses;
 // metadata::trusted, set through gio as the user). Run with raised rights for a user, the
 // program is started through pkexec, as the installer was.
 class TLinuxShellLinks : public TShellLinks {
-public:
+ public:
   TLinuxShellLinks(TFileSystem& files, TProcesses& processes) : FFiles(files), FProcesses(processes) {}
   std::string LinkFile(const std::string& linkPath) const override;
   bool Create(const TShellLink& link) override;
@@ -22,11 +22,11 @@ public:
   // The desktop entry for link, started through pkexec when raised.
   std::string EntryText(const TShellLink& link, bool raised) const;
 
-protected:
+ protected:
   // Asks the desktop to trust the launcher file.
   virtual void MarkTrusted(const std::string& file);
 
-private:
+ private:
   TFileSystem& FFiles;
   TProcesses& FProcesses;
 };

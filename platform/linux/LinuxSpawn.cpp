@@ -1,9 +1,5 @@
 #include "platform/linux/LinuxSpawn.h"
 
-#include <cerrno>
-#include <chrono>
-#include <csignal>
-#include <cstdlib>
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
@@ -11,6 +7,11 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
 
 #include "platform/linux/LinuxUser.h"
 
@@ -28,7 +29,8 @@ int SpawnProgram(const std::string& program, const std::vector<std::string>& arg
   if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   if (stdoutFd >= 0) {
     posix_spawn_file_actions_adddup2(&actions, stdoutFd, STDOUT_FILENO);
-    if (stderrFile.empty()) posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    if (stderrFile.empty())
+      posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   }
   if (!stderrFile.empty())
@@ -66,7 +68,8 @@ std::vector<std::string> MergedEnvironment(const std::vector<std::string>& overr
     const size_t equals = entry.find('=');
     bool replaced = false;
     for (const std::string& over : overrides)
-      if (equals != std::string::npos && over.compare(0, equals + 1, entry, 0, equals + 1) == 0) replaced = true;
+      if (equals != std::string::npos && over.compare(0, equals + 1, entry, 0, equals + 1) == 0)
+        replaced = true;
     if (!replaced) environment.push_back(entry);
   }
   environment.insert(environment.end(), overrides.begin(), overrides.end());
@@ -85,7 +88,7 @@ std::string ResolveProgram(const std::string& program) {
     if (end == std::string::npos) end = folders.size();
     const std::string folder = end > start ? folders.substr(start, end - start) : ".";
     const std::string candidate = folder + "/" + program;
-    struct stat st{};
+    struct stat st {};
     if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
       return candidate;
     start = end + 1;
@@ -98,7 +101,7 @@ std::string ResolveProgram(const std::string& program) {
 std::vector<std::string> UserEnvironment(const TLinuxUser& user) {
   std::vector<std::string> overrides = {"HOME=" + user.Home, "USER=" + user.Name, "LOGNAME=" + user.Name};
   const std::string runtime = "/run/user/" + std::to_string(user.Uid);
-  struct stat st{};
+  struct stat st {};
   if (!std::getenv("XDG_RUNTIME_DIR") && ::stat(runtime.c_str(), &st) == 0 && st.st_uid == user.Uid)
     overrides.push_back("XDG_RUNTIME_DIR=" + runtime);
   if (!std::getenv("DBUS_SESSION_BUS_ADDRESS") && ::stat((runtime + "/bus").c_str(), &st) == 0)
@@ -116,8 +119,8 @@ bool RedirectStandardFiles(int stdoutFd) {
 
 }  // namespace
 
-int SpawnProgramAsUser(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
-                       const TLinuxUser& user, pid_t& pid, int stdoutFd) {
+int SpawnProgramAsUser(const std::string& program, const std::vector<std::string>& args,
+                       const std::string& folder, const TLinuxUser& user, pid_t& pid, int stdoutFd) {
   // Everything the child needs is made here: between fork and exec only system calls run.
   const std::string file = ResolveProgram(program);
   if (file.empty()) return ENOENT;
@@ -155,13 +158,14 @@ int SpawnProgramAsUser(const std::string& program, const std::vector<std::string
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
-    struct sigaction standard{};
+    struct sigaction standard {};
     standard.sa_handler = SIG_DFL;
     for (int signal = 1; signal < NSIG; ++signal) sigaction(signal, &standard, nullptr);
     int error = 0;
     if (stdoutFd >= 0 && !RedirectStandardFiles(stdoutFd))
       error = errno;
-    else if (::setgroups(size_t(groupCount), groups.data()) != 0 || ::setgid(user.Gid) != 0 || ::setuid(user.Uid) != 0)
+    else if (::setgroups(size_t(groupCount), groups.data()) != 0 || ::setgid(user.Gid) != 0 ||
+             ::setuid(user.Uid) != 0)
       error = errno;
     else if (!folder.empty() && ::chdir(folder.c_str()) != 0)
       error = errno;
@@ -211,7 +215,8 @@ bool RunAndCapture(const std::string& program, const std::vector<std::string>& a
   bool timedOut = false;
   char buffer[4096];
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       timedOut = true;
       break;

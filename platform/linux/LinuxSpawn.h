@@ -1,6 +1,7 @@
 #pragma once
-#include <string>
 #include <sys/types.h>
+
+#include <string>
 #include <vector>
 
 // posix_spawn with the child's signal state reset: PATH is searched when the program has no
@@ -18,8 +19,8 @@ struct TLinuxUser;
 // As SpawnProgram, but the child runs as user: the user's groups, group and user ids, HOME,
 // USER and LOGNAME, and the user's runtime folder and session bus when they exist and are not
 // set. Needs root.
-int SpawnProgramAsUser(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
-                       const TLinuxUser& user, pid_t& pid, int stdoutFd = -1);
+int SpawnProgramAsUser(const std::string& program, const std::vector<std::string>& args,
+                       const std::string& folder, const TLinuxUser& user, pid_t& pid, int stdoutFd = -1);
 
 // Runs the program, collects what it writes to standard output and waits for it, at most
 // timeoutMs (then it is killed). True when it ran and exited with code 0.

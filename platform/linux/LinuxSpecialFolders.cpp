@@ -1,9 +1,10 @@
 #include "platform/linux/LinuxSpecialFolders.h"
 
-#include <climits>
-#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <climits>
+#include <fstream>
 
 #include "platform/Environment.h"
 #include "platform/linux/LinuxUser.h"
@@ -42,7 +43,7 @@ std::string DesktopFromUserDirs(const std::string& configHome, const std::string
 
 // A folder (not a link) that belongs to uid and that no other user may write into.
 bool OwnFolder(const std::string& path, uid_t uid) {
-  struct stat st{};
+  struct stat st {};
   return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == uid &&
          (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
@@ -74,7 +75,9 @@ std::string TLinuxSpecialFolders::RuntimeFolder() const {
   return geteuid() == 0 ? std::string("/run") : Folder(TFolderKind::LocalAppData);
 }
 
-std::string TLinuxSpecialFolders::Home() const { return LinuxUserHome(FEnv); }
+std::string TLinuxSpecialFolders::Home() const {
+  return LinuxUserHome(FEnv);
+}
 
 std::string TLinuxSpecialFolders::Desktop() const {
   const std::string set = FEnv.Get("XDG_DESKTOP_DIR");

@@ -1,13 +1,13 @@
 #include "platform/linux/LinuxSystemInfo.h"
 
 #include <openssl/hmac.h>
+#include <sys/random.h>
+#include <sys/utsname.h>
 
 #include <cctype>
 #include <cerrno>
 #include <fstream>
 #include <sstream>
-#include <sys/random.h>
-#include <sys/utsname.h>
 
 #include "platform/Environment.h"
 #include "platform/TextCodec.h"
@@ -32,7 +32,9 @@ std::string EnvAnyCase(const TEnvironment& env, const std::string& lower) {
 
 }  // namespace
 
-std::string TLinuxSystemInfo::UserLogonName() const { return FindLinuxUser(FEnv).Name; }
+std::string TLinuxSystemInfo::UserLogonName() const {
+  return FindLinuxUser(FEnv).Name;
+}
 
 std::string TLinuxSystemInfo::AppSpecificId(const std::string& machineId) {
   const std::string id = LowerCase(Trim(machineId));
@@ -41,7 +43,8 @@ std::string TLinuxSystemInfo::AppSpecificId(const std::string& machineId) {
   for (size_t i = 0; i < 16; ++i) key[i] = uint8_t(std::stoi(id.substr(2 * i, 2), nullptr, 16));
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int size = 0;
-  if (!HMAC(EVP_sha256(), key, sizeof key, kAppId, sizeof kAppId, digest, &size) || size < 16) return std::string();
+  if (!HMAC(EVP_sha256(), key, sizeof key, kAppId, sizeof kAppId, digest, &size) || size < 16)
+    return std::string();
   digest[6] = uint8_t((digest[6] & 0x0F) | 0x40);  // version 4
   digest[8] = uint8_t((digest[8] & 0x3F) | 0x80);  // the standard variant
   const std::string hex = HexLower(digest, 16);

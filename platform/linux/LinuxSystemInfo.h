@@ -5,7 +5,7 @@ class TEnvironment;
 class TSpecialFolders;
 
 class TLinuxSystemInfo : public TSystemInfo {
-public:
+ public:
   TLinuxSystemInfo(const TEnvironment& env, const TSpecialFolders& folders) : FEnv(env), FFolders(folders) {}
 
   std::string UserLogonName() const override;
@@ -37,7 +37,7 @@ public:
   // The Exec command of a desktop entry text, field codes removed; empty when it has none.
   static std::string DesktopEntryCommand(const std::string& text);
 
-private:
+ private:
   std::string FindDesktopFile(const std::string& id) const;
   const TEnvironment& FEnv;
   const TSpecialFolders& FFolders;

@@ -16,7 +16,7 @@ class TProcesses;
 // while one is on its way is sent after it (checked every 50 ms on the main event loop), and
 // an unchanged value is not sent again.
 class TLinuxTaskbarProgress : public TTaskbarProgress {
-public:
+ public:
   static constexpr const char* kDesktopId = "qvb-installer.desktop";
   static constexpr int64_t kFlushRetryMs = 50;
 
@@ -27,7 +27,7 @@ public:
   // ("application://<id>").
   static std::string SignalParameters(const std::string& desktopId, double fraction);
 
-private:
+ private:
   void Send(double fraction);
   void ScheduleFlush();
   void Flush();

@@ -1,8 +1,9 @@
 #include "platform/linux/LinuxUser.h"
 
-#include <cstdlib>
 #include <pwd.h>
 #include <unistd.h>
+
+#include <cstdlib>
 #include <vector>
 
 #include "platform/Environment.h"

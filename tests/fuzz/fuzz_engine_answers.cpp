@@ -16,7 +16,7 @@
 #include "platform/Clock.h"
 #include "platform/EventLoop.h"
 #include "platform/FileSystem.h"
-#include "tests/unit/ScriptedHttpClient.h"
+#include "tests/unit/common/ScriptedHttpClient.h"
 
 namespace {
 

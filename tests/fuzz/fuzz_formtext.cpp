@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "public/rdcontrol/controls/RdForm.h"
 #include "public/rdcontrol/persistence/FormReader.h"
 #include "public/rdcontrol/persistence/FormWriter.h"
-#include "public/rdcontrol/controls/RdForm.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);

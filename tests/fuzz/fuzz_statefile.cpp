@@ -28,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(part.Index >= 0 && part.Index < state.PartCount);
     Check(i == 0 || state.Parts[i - 1].Index < part.Index);  // each index once, in order
     Check(part.DataCount >= 0);
-    const int64_t length = TDownloadState::OwnedLength(part.StartOffset, part.EndOffset,
-                                                       state.ContentLength > 0 ? state.ContentLength : INT64_MAX);
+    const int64_t length = TDownloadState::OwnedLength(
+        part.StartOffset, part.EndOffset, state.ContentLength > 0 ? state.ContentLength : INT64_MAX);
     Check(part.DataCount <= length);
   }
   if (!state.Usable()) return 0;

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <chrono>
-
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -37,7 +36,8 @@ std::string ReadAll(int fd, int timeoutMs) {
 }
 
 // The program with the throw-away root as its machine root and home; returns the exit status.
-int RunInRoot(const std::string& root, const std::vector<std::string>& command, std::string* output = nullptr) {
+int RunInRoot(const std::string& root, const std::vector<std::string>& command,
+              std::string* output = nullptr) {
   std::vector<std::string> argv = InThrowAwayRoot(root);
   argv.insert(argv.end(), command.begin(), command.end());
   TChildProcess child;
@@ -51,15 +51,18 @@ std::string SetupLine(const std::string& dir, const std::string& tail) {
 }
 
 bool IsExecutableFile(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IXUSR);
 }
 
-nlohmann::json ReadJson(const std::string& path) { return nlohmann::json::parse(ReadFileText(path), nullptr, false); }
+nlohmann::json ReadJson(const std::string& path) {
+  return nlohmann::json::parse(ReadFileText(path), nullptr, false);
+}
 
 std::vector<nlohmann::json> ReadLaunches(const std::string& path) {
   std::vector<nlohmann::json> launches;
-  for (const auto& line : ReadFileLines(path)) launches.push_back(nlohmann::json::parse(line, nullptr, false));
+  for (const auto& line : ReadFileLines(path))
+    launches.push_back(nlohmann::json::parse(line, nullptr, false));
   return launches;
 }
 
@@ -107,8 +110,8 @@ TEST(DemoSetupTest, InstallsStubsAndMarkersWithTheInstallersSwitches) {
     EXPECT_NE(markers.find("InstallFinished    REG_DWORD    0x1"), std::string::npos) << markers;
     EXPECT_NE(markers.find("Status    REG_DWORD    0x1"), std::string::npos) << markers;
     const std::string uninstall = RegQuery(
-        root.Path(), {"HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quenvo VPN Browser_is1", "/v",
-                      "InstallLocation", "/reg:32"});
+        root.Path(), {"HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quenvo VPN Browser_is1",
+                      "/v", "InstallLocation", "/reg:32"});
     EXPECT_NE(uninstall.find(dir), std::string::npos) << uninstall;
   }
 }
@@ -120,8 +123,9 @@ TEST(DemoSetupTest, WithoutInstallFolderInstallsNothing) {
   const int status = RunInRoot(root.Path(), {setup, "/sp-", "/verysilent", "/TASKS=desktopicon"});
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_EQ(RegQuery(root.Path(), {"HKCU\\Software\\Quenvo VPN Browser", "/v", "InstallFinished"}).find("0x1"),
-            std::string::npos);
+  EXPECT_EQ(
+      RegQuery(root.Path(), {"HKCU\\Software\\Quenvo VPN Browser", "/v", "InstallFinished"}).find("0x1"),
+      std::string::npos);
 }
 
 // The installed stubs record every start, arguments as the installer meant them.
@@ -148,7 +152,8 @@ TEST(DemoTest, DemoInstallsAndStartsTheBrowser) {
   TTempFolder work("qvb-demo-test");
   const std::string out = work / "out";
   TChildProcess demo;
-  ASSERT_TRUE(demo.Start({QVBTOOL_PATH, "demo", "--out", out, "--timeout", "120"}, true, work / "stderr.log"));
+  ASSERT_TRUE(
+      demo.Start({QVBTOOL_PATH, "demo", "--out", out, "--timeout", "120"}, true, work / "stderr.log"));
   const std::string output = ReadAll(demo.StdoutFd(), 150000);
   const int status = demo.Wait();
   ASSERT_TRUE(WIFEXITED(status));
@@ -199,8 +204,8 @@ TEST(DemoTest, StartLinkIsBuiltOnTheApisRedirectBase) {
   ASSERT_TRUE(api.Started());
   const std::string out = work / "out";
   TChildProcess demo;
-  ASSERT_TRUE(demo.Start({QVBTOOL_PATH, "demo", "--out", out, "--timeout", "120", "--api", api.BaseUrl("scrambled"),
-                          "--api-ca", certificate.CertFile},
+  ASSERT_TRUE(demo.Start({QVBTOOL_PATH, "demo", "--out", out, "--timeout", "120", "--api",
+                          api.BaseUrl("scrambled"), "--api-ca", certificate.CertFile},
                          true, work / "stderr.log"));
   const std::string output = ReadAll(demo.StdoutFd(), 150000);
   const int status = demo.Wait();

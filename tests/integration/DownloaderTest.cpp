@@ -1,7 +1,5 @@
 // The package downloader against real servers on 127.0.0.1: nginx (ranges, a slow path) and
 // the fault-injecting fixture server (ignored ranges, stalls, and a proxy).
-#include "Installer/Downloader/Engine/Downloader.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "Installer/Downloader/Engine/Downloader.h"
 #include "platform/EventLoop.h"
 #include "tests/integration/TestServers.h"
 
@@ -20,7 +19,7 @@ using TReport = std::pair<bool, int>;
 
 // The system proxy of the Linux platform is the environment's http_proxy.
 class TProxyEnv {
-public:
+ public:
   explicit TProxyEnv(const std::string& httpProxy = "") {
     for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY"}) unsetenv(name);
     if (!httpProxy.empty()) setenv("http_proxy", httpProxy.c_str(), 1);
@@ -35,7 +34,7 @@ int Probes(const std::vector<std::string>& ranges) {
 }
 
 class DownloaderServerTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     MakeTestFile(Files / "pkg.bin", 3 * 1024 * 1024 + 7, 5);
     MakeTestFile(Files / "slow.bin", 2 * 1024 * 1024, 6);
@@ -163,7 +162,8 @@ TEST_F(DownloaderServerTest, StallsEndWithCode1AfterThreeResumedRestarts) {
   std::vector<long long> starts;
   for (const auto& range : ranges) {
     long long start = 0, end = 0;
-    if (std::sscanf(range.c_str(), "bytes=%lld-%lld", &start, &end) == 2 && end == end0) starts.push_back(start);
+    if (std::sscanf(range.c_str(), "bytes=%lld-%lld", &start, &end) == 2 && end == end0)
+      starts.push_back(start);
   }
   EXPECT_EQ(starts, (std::vector<long long>{0, 100000, 200000, 300000}));
 }
@@ -233,7 +233,8 @@ TEST_F(DownloaderServerTest, CompleteTargetThatCannotBeOpenedIsReportedWithoutAT
   std::ofstream(Target, std::ios::binary) << ReadFileText(Files / "pkg.bin");
   std::ofstream(Target + ".dat") << "[GLOBAL]\nContentLength=1\n";
   // The immutable flag keeps even root from opening it for writing.
-  if (std::system(("chattr +i '" + Target + "' 2>/dev/null").c_str()) != 0) GTEST_SKIP() << "chattr +i is not allowed here";
+  if (std::system(("chattr +i '" + Target + "' 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "chattr +i is not allowed here";
   struct TCase {
     std::string MD5;
     TReport Expected;

@@ -52,7 +52,7 @@ std::string StateValue(const std::string& path, const std::string& section, cons
 }
 
 class FetchVerbTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     MakeTestFile(Files / "big.bin", 3 * 1024 * 1024 + 5, 11);
     MakeTestFile(Files / "slow.bin", 2 * 1024 * 1024, 12);
@@ -72,7 +72,8 @@ TEST_F(FetchVerbTest, FourRangesWithAStateFile) {
   EXPECT_EQ(run.LastLine(), "finished: true 0");
   EXPECT_EQ(FileMd5(target), FileMd5(Files / "big.bin"));
   EXPECT_EQ(StateValue(target + ".dat", "GLOBAL", "PartCount"), "4");
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(StateValue(target + ".dat", "PART_" + std::to_string(i), "Done"), "1");
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(StateValue(target + ".dat", "PART_" + std::to_string(i), "Done"), "1");
   EXPECT_EQ(Nginx->RangesOf("/big.bin").size(), 5u);
   EXPECT_EQ(ReadFileText(Work / "stderr.txt"), "");  // no progress bar off a terminal
 
@@ -82,7 +83,8 @@ TEST_F(FetchVerbTest, FourRangesWithAStateFile) {
   EXPECT_EQ(missing.LastLine(), "finished: false 2");
   EXPECT_EQ(Nginx->RangesOf("/missing.bin").size(), 4u);
   EXPECT_EQ(RunQvbtool({"fetch", Nginx->Url("big.bin")}, Work / "stderr.txt").ExitCode, 2);
-  EXPECT_EQ(RunQvbtool({"fetch", Nginx->Url("big.bin"), target, "--md5", "xyz"}, Work / "stderr.txt").ExitCode, 2);
+  EXPECT_EQ(
+      RunQvbtool({"fetch", Nginx->Url("big.bin"), target, "--md5", "xyz"}, Work / "stderr.txt").ExitCode, 2);
 }
 
 TEST_F(FetchVerbTest, Md5IsCheckedAndPrinted) {
@@ -93,9 +95,11 @@ TEST_F(FetchVerbTest, Md5IsCheckedAndPrinted) {
     std::string LastLine;
     int ExitCode;
   };
-  for (const TCase& c : {TCase{md5, "finished: true 0", 0}, TCase{std::string(32, 'c'), "finished: true 4", 1}}) {
+  for (const TCase& c :
+       {TCase{md5, "finished: true 0", 0}, TCase{std::string(32, 'c'), "finished: true 4", 1}}) {
     SCOPED_TRACE(c.MD5);
-    TRun run = RunQvbtool({"fetch", Nginx->Url("big.bin"), target, "--no-state", "--md5", c.MD5}, Work / "stderr.txt");
+    TRun run = RunQvbtool({"fetch", Nginx->Url("big.bin"), target, "--no-state", "--md5", c.MD5},
+                          Work / "stderr.txt");
     EXPECT_EQ(run.LastLine(), c.LastLine);
     EXPECT_EQ(run.ExitCode, c.ExitCode);
     EXPECT_EQ(FileSizeOf(target + ".dat"), -1);
@@ -126,7 +130,8 @@ TEST_F(FetchVerbTest, ResumesAfterSigkill) {
   std::map<int64_t, int64_t> stored;  // range end -> its byte count at the kill
   for (int i = 0; i < 4; ++i) {
     const std::string section = "PART_" + std::to_string(i);
-    stored[std::stoll(StateValue(state, section, "EndOffset"))] = std::stoll(StateValue(state, section, "DataCount"));
+    stored[std::stoll(StateValue(state, section, "EndOffset"))] =
+        std::stoll(StateValue(state, section, "DataCount"));
   }
   TRun run = RunQvbtool(args, Work / "stderr2.txt");
   EXPECT_EQ(run.ExitCode, 0);

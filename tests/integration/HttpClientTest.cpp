@@ -41,13 +41,14 @@ struct TRecorder {
 };
 
 class HttpClientTest : public ::testing::Test {
-protected:
+ protected:
   static void SetUpTestSuite() {
     Shared = new TShared;
     MakeTestFile(Shared->Files / "data.bin", 3 * 1024 * 1024 + 17);
     Shared->Certificate = MakeCertificate(Shared->Files.Path());
     Shared->Nginx = std::make_unique<TNginxServer>(Shared->Files.Path(), &Shared->Certificate);
-    Shared->Fixture = std::make_unique<TFaultServer>(Shared->Files.Path(), &Shared->Certificate, "user:secret");
+    Shared->Fixture =
+        std::make_unique<TFaultServer>(Shared->Files.Path(), &Shared->Certificate, "user:secret");
   }
   static void TearDownTestSuite() {
     delete Shared;
@@ -112,10 +113,12 @@ TEST_F(HttpClientTest, ByteRangesClosedAndOpen) {
   const int64_t size = int64_t(FileText().size());
   const TCase cases[] = {
       {10, 99, "bytes 10-99/" + std::to_string(size), 10, 90},
-      {size - 5, -1, "bytes " + std::to_string(size - 5) + "-" + std::to_string(size - 1) + "/" + std::to_string(size),
+      {size - 5, -1,
+       "bytes " + std::to_string(size - 5) + "-" + std::to_string(size - 1) + "/" + std::to_string(size),
        size - 5, 5},
       // an end past the last byte is answered up to the last byte
-      {size - 3, size, "bytes " + std::to_string(size - 3) + "-" + std::to_string(size - 1) + "/" + std::to_string(size),
+      {size - 3, size,
+       "bytes " + std::to_string(size - 3) + "-" + std::to_string(size - 1) + "/" + std::to_string(size),
        size - 3, 3},
   };
   for (const auto& c : cases) {
@@ -237,7 +240,9 @@ TEST_F(HttpClientTest, HeadersAddedBeforeSending) {
   s.URL = Shared->Fixture->Url("/echo");
   s.FromEmail = "qa@example.test";
   s.ExtraHeaders = {"X-One: 1"};
-  Client->OnBeforeHeaderSend = [](THttpClient&, std::vector<std::string>& headers) { headers.push_back("X-Two: 2"); };
+  Client->OnBeforeHeaderSend = [](THttpClient&, std::vector<std::string>& headers) {
+    headers.push_back("X-Two: 2");
+  };
   Client->Get();
   RunToEnd();
   EXPECT_NE(Recorder.Body.find("From: qa@example.test"), std::string::npos) << Recorder.Body;

@@ -1,9 +1,8 @@
 // qvb-installer as a process, headless, in a throw-away machine root: start-up reaches the Main
 // page, and a second instance started meanwhile ends at once with exit code 0; at start-up the
 // installer announces itself to the product API that "Testupdate.ini" beside it names.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -40,11 +39,14 @@ std::string ReadAscii(const fs::path& path) {
 class TInstallerProcess {
  public:
   TInstallerProcess(const fs::path& root, const fs::path& installer) {
-    std::vector<std::string> env = {"QVB_SYSROOT=" + root.string(), "HOME=" + (root / "home").string(),
-                                    "TMPDIR=" + (root / "tmp").string(), "QVB_HEADLESS=1",
+    std::vector<std::string> env = {"QVB_SYSROOT=" + root.string(),
+                                    "HOME=" + (root / "home").string(),
+                                    "TMPDIR=" + (root / "tmp").string(),
+                                    "QVB_HEADLESS=1",
                                     "XDG_CONFIG_HOME=" + (root / "home/.config").string(),
                                     "XDG_DATA_HOME=" + (root / "home/.local/share").string(),
-                                    "XDG_DESKTOP_DIR=" + (root / "home/Desktop").string(), "QVB_DEBUG=1"};
+                                    "XDG_DESKTOP_DIR=" + (root / "home/Desktop").string(),
+                                    "QVB_DEBUG=1"};
     for (char** e = environ; *e; ++e) {
       const std::string entry = *e;
       if (entry.rfind("ASAN_", 0) == 0 || entry.rfind("UBSAN_", 0) == 0 || entry.rfind("LSAN_", 0) == 0 ||
@@ -102,8 +104,8 @@ class InstallerProcessTest : public ::testing::Test {
   }
   fs::path Installer() const { return Root / "bin/qvb-installer"; }
   void WriteTestUpdateIni(const std::string& url, const std::string& caFile) {
-    std::ofstream(Root / "bin/Testupdate.ini", std::ios::trunc) << "[api-test]\nURL=" << url << "\nCAFile=" << caFile
-                                                                 << "\n";
+    std::ofstream(Root / "bin/Testupdate.ini", std::ios::trunc)
+        << "[api-test]\nURL=" << url << "\nCAFile=" << caFile << "\n";
   }
   ~InstallerProcessTest() override { fs::remove_all(Root); }
 
@@ -125,8 +127,8 @@ class InstallerProcessTest : public ::testing::Test {
 TEST_F(InstallerProcessTest, FirstInstanceReachesTheMainPageAndASecondOneExitsAtOnce) {
   TInstallerProcess first(Root, Installer());
   ASSERT_TRUE(first.Started());
-  ASSERT_TRUE(WaitForLog("FLastMD5: ", std::chrono::seconds(60)))
-      << ReadAscii(Log()) << "\n" << ReadAscii(Root / "stderr.txt");
+  ASSERT_TRUE(WaitForLog("FLastMD5: ", std::chrono::seconds(60))) << ReadAscii(Log()) << "\n"
+                                                                  << ReadAscii(Root / "stderr.txt");
   // The last step of start-up: the system drive had room, the window is on the Main page.
   ASSERT_TRUE(WaitForLog("FormCreate: 4", std::chrono::seconds(30), true)) << ReadAscii(Root / "stderr.txt");
   EXPECT_EQ(first.WaitExit(std::chrono::milliseconds(200)), -1) << "the first instance ended by itself";
@@ -159,7 +161,8 @@ TEST_F(InstallerProcessTest, StartUpAnnouncesTheDeviceToTheApiOfTestupdateIni) {
   const fs::path file = Root / "home/.local/share/Quenvo VPN Browser/User Data/Default" /
                         "{150F4013-6884-4350-8DDC-6BFCB4C5DC15}/Gwkrymvt.dat";
   EXPECT_TRUE(fs::exists(file));
-  EXPECT_EQ(installer.WaitExit(std::chrono::milliseconds(100)), -1) << "the installer ended after the request";
+  EXPECT_EQ(installer.WaitExit(std::chrono::milliseconds(100)), -1)
+      << "the installer ended after the request";
 }
 
 }  // namespace

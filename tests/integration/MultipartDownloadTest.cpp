@@ -20,7 +20,7 @@ namespace {
 const int64_t kBig = 3 * 1024 * 1024 + 17;
 
 class MultipartDownloadTest : public ::testing::Test {
-protected:
+ protected:
   static void SetUpTestSuite() {
     Shared = new TShared;
     const std::string& dir = Shared->Files.Path();

@@ -36,8 +36,17 @@ void MakeTestFile(const std::string& path, int64_t size, uint32_t seed) {
 }
 
 std::vector<std::string> InThrowAwayRoot(const std::string& root) {
-  return {"env", "-u", "XDG_CONFIG_HOME", "-u", "XDG_DATA_HOME", "-u", "SUDO_UID", "-u", "PKEXEC_UID",
-          "QVB_SYSROOT=" + root + "/sys", "HOME=" + root + "/home"};
+  return {"env",
+          "-u",
+          "XDG_CONFIG_HOME",
+          "-u",
+          "XDG_DATA_HOME",
+          "-u",
+          "SUDO_UID",
+          "-u",
+          "PKEXEC_UID",
+          "QVB_SYSROOT=" + root + "/sys",
+          "HOME=" + root + "/home"};
 }
 
 std::string FileMd5(const std::string& path) {
@@ -72,9 +81,9 @@ int64_t FileSizeOf(const std::string& path) {
 TCertificate MakeCertificate(const std::string& folder) {
   TCertificate certificate{folder + "/cert.pem", folder + "/key.pem"};
   TChildProcess openssl;
-  openssl.Start({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1",
-                 "-addext", "subjectAltName=IP:127.0.0.1,DNS:localhost", "-keyout", certificate.KeyFile, "-out",
-                 certificate.CertFile},
+  openssl.Start({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
+                 "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1,DNS:localhost", "-keyout",
+                 certificate.KeyFile, "-out", certificate.CertFile},
                 false, folder + "/openssl.log");
   openssl.Wait();
   return certificate;
@@ -82,9 +91,11 @@ TCertificate MakeCertificate(const std::string& folder) {
 
 // ---- the fixture server ----
 
-TFaultServer::TFaultServer(const std::string& root, const TCertificate* certificate, const std::string& proxyAuth) {
+TFaultServer::TFaultServer(const std::string& root, const TCertificate* certificate,
+                           const std::string& proxyAuth) {
   std::vector<std::string> argv = {"python3", std::string(QVB_SOURCE_DIR) + "/tests/fixtures/fault_server.py",
-                                   "--root", root, "--log", FFolder / "requests.log"};
+                                   "--root",  root,
+                                   "--log",   FFolder / "requests.log"};
   if (certificate) argv.insert(argv.end(), {"--cert", certificate->CertFile, "--key", certificate->KeyFile});
   if (!proxyAuth.empty()) argv.insert(argv.end(), {"--proxy-auth", proxyAuth});
   if (!FProcess.Start(argv, true, FFolder / "stderr.log")) return;
@@ -109,7 +120,9 @@ std::vector<TFaultServer::TRequest> TFaultServer::Requests() const {
   for (const auto& line : ReadFileLines(FFolder / "requests.log")) {
     auto entry = nlohmann::json::parse(line, nullptr, false);
     if (entry.is_discarded()) continue;
-    auto text = [&](const char* key) { return entry[key].is_string() ? entry[key].get<std::string>() : std::string(); };
+    auto text = [&](const char* key) {
+      return entry[key].is_string() ? entry[key].get<std::string>() : std::string();
+    };
     requests.push_back(TRequest{text("method"), text("path"), text("range"), text("proxy_auth"),
                                 entry["port"].is_number() ? entry["port"].get<int>() : 0});
   }

@@ -18,7 +18,7 @@
 // wrong place changes the MD5.
 void MakeTestFile(const std::string& path, int64_t size, uint32_t seed = 1);
 std::string FileMd5(const std::string& path);  // lower-case hex; "" when unreadable
-int64_t FileSizeOf(const std::string& path);  // -1 when missing
+int64_t FileSizeOf(const std::string& path);   // -1 when missing
 
 // The start of a command ("env" and its settings) that runs a program in a throw-away root:
 // machine root root/sys, home root/home, and none of the user folders or invoking user of the
@@ -30,7 +30,7 @@ TCertificate MakeCertificate(const std::string& folder);
 
 // The fixture server of tests/fixtures/fault_server.py (see that file for the fault switches).
 class TFaultServer {
-public:
+ public:
   explicit TFaultServer(const std::string& root, const TCertificate* certificate = nullptr,
                         const std::string& proxyAuth = "");
   bool Started() const { return FHttpPort > 0; }
@@ -46,7 +46,7 @@ public:
   // Range headers ("" for none) of the requests whose path (with query) equals path.
   std::vector<std::string> RangesOf(const std::string& path) const;
 
-private:
+ private:
   TTempFolder FFolder;
   TChildProcess FProcess;
   int FHttpPort{0}, FHttpsPort{0};

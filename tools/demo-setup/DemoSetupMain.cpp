@@ -29,10 +29,12 @@ namespace {
 const char* const kBrowserExe = "QuenvoVPNBrowser.exe";
 const char* const kInitExe = "qvBInit.exe";
 const char* const kMarkerKey = "Software\\Quenvo VPN Browser";
-const char* const kUninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quenvo VPN Browser_is1";
+const char* const kUninstallKey =
+    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quenvo VPN Browser_is1";
 
 std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return char(std::tolower(c)); });
   return text;
 }
 
@@ -47,7 +49,9 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
 }
 
-std::string Quoted(const std::string& text) { return QuoteWindowsArgument(text, true); }
+std::string Quoted(const std::string& text) {
+  return QuoteWindowsArgument(text, true);
+}
 
 // One argument as the installer writes it into a parameter string: a switch as it is, a
 // "/NAME=value" switch with its value in double quotes, anything else in double quotes.
@@ -87,7 +91,8 @@ TSwitches ParseSwitches(const std::vector<std::string>& args) {
   for (const auto& arg : args) {
     if (arg.empty() || arg[0] != '/') continue;
     const size_t equals = arg.find('=');
-    const std::string name = Lower(arg.substr(1, equals == std::string::npos ? std::string::npos : equals - 1));
+    const std::string name =
+        Lower(arg.substr(1, equals == std::string::npos ? std::string::npos : equals - 1));
     const std::string value = equals == std::string::npos ? std::string() : arg.substr(equals + 1);
     if (name == "dir") {
       switches.Dir = value;

@@ -14,7 +14,8 @@
 
 #include "platform/linux/LinuxSpawn.h"
 
-bool TChildProcess::Start(const std::vector<std::string>& argv, bool stdoutPipe, const std::string& stderrFile) {
+bool TChildProcess::Start(const std::vector<std::string>& argv, bool stdoutPipe,
+                          const std::string& stderrFile) {
   if (argv.empty()) return false;
   int pipeFds[2] = {-1, -1};
   if (stdoutPipe && pipe2(pipeFds, O_CLOEXEC) != 0) return false;

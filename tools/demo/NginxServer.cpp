@@ -40,12 +40,14 @@ TNginxServer::TNginxServer(const std::string& root, const TCertificate* certific
          << "http {\n"
          << "  log_format ranges '$request_uri|$http_range|$status|$body_bytes_sent';\n"
          << "  access_log " << Quoted(dir + "/access.log") << " ranges;\n"
-         << "  client_body_temp_path " << Quoted(dir + "/body") << ";\n  proxy_temp_path " << Quoted(dir + "/proxy")
-         << ";\n  fastcgi_temp_path " << Quoted(dir + "/fastcgi") << ";\n  uwsgi_temp_path " << Quoted(dir + "/uwsgi")
-         << ";\n  scgi_temp_path " << Quoted(dir + "/scgi") << ";\n"
+         << "  client_body_temp_path " << Quoted(dir + "/body") << ";\n  proxy_temp_path "
+         << Quoted(dir + "/proxy") << ";\n  fastcgi_temp_path " << Quoted(dir + "/fastcgi")
+         << ";\n  uwsgi_temp_path " << Quoted(dir + "/uwsgi") << ";\n  scgi_temp_path "
+         << Quoted(dir + "/scgi") << ";\n"
          << "  sendfile on;\n  default_type application/octet-stream;\n"
          << "  server {\n    listen 127.0.0.1:" << FHttpPort << ";\n    root " << Quoted(root) << ";\n"
-         << "    location /slow/ { alias " << Quoted(root + "/") << "; limit_rate " << slowRate << "; }\n  }\n";
+         << "    location /slow/ { alias " << Quoted(root + "/") << "; limit_rate " << slowRate
+         << "; }\n  }\n";
     if (certificate)
       conf << "  server {\n    listen 127.0.0.1:" << FHttpsPort << " ssl;\n    root " << Quoted(root) << ";\n"
            << "    ssl_certificate " << Quoted(certificate->CertFile) << ";\n"
@@ -71,7 +73,9 @@ TNginxServer::TNginxServer(const std::string& root, const TCertificate* certific
   }
 }
 
-TNginxServer::~TNginxServer() { FProcess.Stop(SIGQUIT); }
+TNginxServer::~TNginxServer() {
+  FProcess.Stop(SIGQUIT);
+}
 
 std::string TNginxServer::Url(const std::string& path) const {
   return "http://127.0.0.1:" + std::to_string(FHttpPort) + "/" + path;
@@ -81,7 +85,9 @@ std::string TNginxServer::HttpsUrl(const std::string& path) const {
   return "https://127.0.0.1:" + std::to_string(FHttpsPort) + "/" + path;
 }
 
-std::vector<std::string> TNginxServer::AccessLog() const { return ReadFileLines(FFolder / "access.log"); }
+std::vector<std::string> TNginxServer::AccessLog() const {
+  return ReadFileLines(FFolder / "access.log");
+}
 
 std::vector<std::string> TNginxServer::RangesOf(const std::string& uri) const {
   std::vector<std::string> ranges;

@@ -16,7 +16,7 @@ struct TCertificate {
 // the same files at a limited rate per connection (nginx lets the first second's worth through
 // at once). The access log has one line per request: "URI|Range header|status|bytes".
 class TNginxServer {
-public:
+ public:
   explicit TNginxServer(const std::string& root, const TCertificate* certificate = nullptr,
                         int64_t slowRate = 200 * 1024);
   ~TNginxServer();
@@ -30,7 +30,7 @@ public:
   std::vector<std::string> AccessLog() const;
   const std::string& ErrorText() const { return FError; }
 
-private:
+ private:
   TTempFolder FFolder{"qvb-nginx"};
   TChildProcess FProcess;
   int FHttpPort{0}, FHttpsPort{0};

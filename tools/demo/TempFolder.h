@@ -5,7 +5,7 @@
 // A fresh folder under $TMPDIR (or /tmp), removed with everything in it. The integration tests
 // and `qvbtool demo` build their throw-away roots and server folders with it.
 class TTempFolder {
-public:
+ public:
   explicit TTempFolder(const std::string& prefix = "qvb-it");
   ~TTempFolder();
   TTempFolder(const TTempFolder&) = delete;
@@ -13,10 +13,10 @@ public:
   const std::string& Path() const { return FPath; }
   std::string operator/(const std::string& name) const { return FPath + "/" + name; }
 
-private:
+ private:
   std::string FPath;
 };
 
 // Whole-file reads that bypass the platform layer (the peers' logs, records of child programs).
-std::string ReadFileText(const std::string& path);           // "" when unreadable
+std::string ReadFileText(const std::string& path);                // "" when unreadable
 std::vector<std::string> ReadFileLines(const std::string& path);  // non-empty lines

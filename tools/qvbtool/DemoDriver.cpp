@@ -17,9 +17,9 @@ constexpr int64_t kPictureRefreshMs = 1000;
 constexpr int64_t kWatchIntervalMs = 50;
 
 // The controls a user of the window clicks, whose places the driver reports.
-const char* const kMainWindowButtons[] = {"lbl_AgreenInstall", "lbl_Option", "edtPath",  "btnOptionInstall",
-                                          "lbl_DownloadpgCancel", "btnFinished", "Rdbtn_FinishpgClose",
-                                          "btnMin", "btnClose", "lbl_Title"};
+const char* const kMainWindowButtons[] = {
+    "lbl_AgreenInstall", "lbl_Option",          "edtPath", "btnOptionInstall", "lbl_DownloadpgCancel",
+    "btnFinished",       "Rdbtn_FinishpgClose", "btnMin",  "btnClose",         "lbl_Title"};
 const char* const kNoticeButtons[] = {"ButtonOK", "ButtonYes", "ButtonNO"};
 
 // The centre of a control that shows, in its window's coordinates.
@@ -51,11 +51,16 @@ TDemoDriver::~TDemoDriver() {
 
 const char* TDemoDriver::PageName(TfrmQVBDownloader::TPage page) {
   switch (page) {
-    case TfrmQVBDownloader::TPage::Main: return "Main";
-    case TfrmQVBDownloader::TPage::Options: return "Options";
-    case TfrmQVBDownloader::TPage::Download: return "Download";
-    case TfrmQVBDownloader::TPage::Finished: return "Finished";
-    default: return "Other";
+    case TfrmQVBDownloader::TPage::Main:
+      return "Main";
+    case TfrmQVBDownloader::TPage::Options:
+      return "Options";
+    case TfrmQVBDownloader::TPage::Download:
+      return "Download";
+    case TfrmQVBDownloader::TPage::Finished:
+      return "Finished";
+    default:
+      return "Other";
   }
 }
 
@@ -64,7 +69,8 @@ void TDemoDriver::Start() {
   // its start-up chose.
   const std::string testIni = FRun.FDownloadPath + "test.ini";
   Report("download-folder " + FRun.FDownloadPath);
-  if (TIniService::WriteString(testIni, "Test", "UPT_URL", FDescriptorUrl) != 0) Abort("cannot write " + testIni);
+  if (TIniService::WriteString(testIni, "Test", "UPT_URL", FDescriptorUrl) != 0)
+    Abort("cannot write " + testIni);
 
   TEventLoop& loop = TEventLoop::Main();
   FTimeoutTimer = loop.SingleShot(FTimeoutMs, [this] {
@@ -137,7 +143,8 @@ void TDemoDriver::Click(const std::string& name) {
     TControl& control = FWindow.Ctl<TControl>(name);
     const TPoint at = control.ClientToWindow({control.Width() / 2, control.Height() / 2});
     if (TControl* target = FWindow.ControlAtPos(at); target != &control)
-      Report("error " + name + " is covered at its centre by " + (target ? target->Name() : std::string("nothing")));
+      Report("error " + name + " is covered at its centre by " +
+             (target ? target->Name() : std::string("nothing")));
     Report("click " + name);
     FWindow.MouseMoveAt(at.X, at.Y, 0);
     FWindow.MouseDownAt(at.X, at.Y, mbLeft, 0);

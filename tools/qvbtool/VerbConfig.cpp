@@ -31,7 +31,8 @@ std::string LoadExisting(const std::string& file, TSafeIniFile& ini) {
 }
 
 int Get(const std::vector<std::string>& args) {
-  if (args.size() != 4 && args.size() != 5) return UsageError("config get: expected FILE SECTION KEY [DEFAULT]");
+  if (args.size() != 4 && args.size() != 5)
+    return UsageError("config get: expected FILE SECTION KEY [DEFAULT]");
   TSafeIniFile ini;
   if (std::string error = LoadExisting(args[1], ini); !error.empty()) return Fail(error);
   std::cout << ini.ReadString(args[2], args[3], args.size() == 5 ? args[4] : "") << "\n";

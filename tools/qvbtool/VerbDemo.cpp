@@ -25,8 +25,8 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
-#include "Installer/Downloader/InstallerApp.h"
 #include "Installer/Downloader/Engine/PrefixMD5.h"
+#include "Installer/Downloader/InstallerApp.h"
 #include "platform/Platform.h"
 #include "service/ProductApi.h"
 #include "support/IniService.h"
@@ -47,7 +47,7 @@ struct TDemoOptions {
   std::string OutFolder;
   std::string SetupProgram;
   std::string ApiUrl, ApiCaFile;  // the product API the installer announces itself to
-  int TimeoutSeconds{0};  // 0: the default of the mode
+  int TimeoutSeconds{0};          // 0: the default of the mode
   bool Window{false};
 };
 
@@ -70,7 +70,8 @@ std::string FindSetupProgram(const std::string& given) {
 
 // The child's surroundings: everything the installer and the setup write lands in the root.
 void EnterThrowAwayRoot(const std::string& root, bool window) {
-  for (const char* folder : {"sys", "home", "tmp", "run", "www/dl/qvb/installer"}) fs::create_directories(root + "/" + folder);
+  for (const char* folder : {"sys", "home", "tmp", "run", "www/dl/qvb/installer"})
+    fs::create_directories(root + "/" + folder);
   setenv("QVB_SYSROOT", (root + "/sys").c_str(), 1);
   setenv("HOME", (root + "/home").c_str(), 1);
   setenv("TMPDIR", (root + "/tmp").c_str(), 1);
@@ -80,9 +81,9 @@ void EnterThrowAwayRoot(const std::string& root, bool window) {
   else
     setenv("QVB_HEADLESS", "1", 1);
   // The user's own folders, an invoking user of sudo or pkexec and a proxy would lead outside.
-  for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DESKTOP_DIR", "SUDO_UID", "SUDO_GID", "SUDO_USER",
-                           "PKEXEC_UID", "http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy",
-                           "ALL_PROXY"})
+  for (const char* name :
+       {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DESKTOP_DIR", "SUDO_UID", "SUDO_GID", "SUDO_USER",
+        "PKEXEC_UID", "http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
     unsetenv(name);
 }
 
@@ -129,7 +130,9 @@ nlohmann::json ReadJson(const std::string& path) {
 }
 
 std::string Text(const nlohmann::json& object, const char* key) {
-  return object.is_object() && object.contains(key) && object[key].is_string() ? object[key].get<std::string>() : "";
+  return object.is_object() && object.contains(key) && object[key].is_string()
+             ? object[key].get<std::string>()
+             : "";
 }
 
 bool IsStartLink(const std::string& link) {
@@ -159,10 +162,12 @@ int RunDemo(const std::vector<std::string>& args) {
       return UsageError("demo: unknown argument '" + args[i] + "'");
     }
   }
-  if (options.Window && !std::getenv("DISPLAY")) return UsageError("demo: --window needs a display (DISPLAY)");
+  if (options.Window && !std::getenv("DISPLAY"))
+    return UsageError("demo: --window needs a display (DISPLAY)");
   if (options.TimeoutSeconds == 0) options.TimeoutSeconds = options.Window ? 3600 : 120;
   const std::string setup = FindSetupProgram(options.SetupProgram);
-  if (setup.empty() || !fs::is_regular_file(setup)) return UsageError("demo: the setup program qvb-demo-setup is missing (--setup FILE)");
+  if (setup.empty() || !fs::is_regular_file(setup))
+    return UsageError("demo: the setup program qvb-demo-setup is missing (--setup FILE)");
   std::error_code error;
   if (!options.OutFolder.empty()) {
     fs::create_directories(options.OutFolder, error);
@@ -192,20 +197,22 @@ int RunDemo(const std::vector<std::string>& args) {
   }
   const std::string descriptor = root + "/www/" + kDescriptorPath;
   const std::string descriptorUrl = server.Url(kDescriptorPath);
-  const std::string packageUrl = server.Url(options.Window ? std::string("slow/") + kPackagePath : kPackagePath);
+  const std::string packageUrl =
+      server.Url(options.Window ? std::string("slow/") + kPackagePath : kPackagePath);
   if (TIniService::WriteString(descriptor, "Option", "URL", packageUrl) != 0 ||
       TIniService::WriteString(descriptor, "Option", "MD5", md5) != 0)
     return UsageError("demo: cannot write " + descriptor);
   std::cout << "demo: nginx on 127.0.0.1:" << server.HttpPort() << " serves the descriptor " << descriptorUrl
-            << "\ndemo: and the package " << packageUrl << " (" << packageSize
-            << " bytes, MD5 " << md5 << ")\n"
+            << "\ndemo: and the package " << packageUrl << " (" << packageSize << " bytes, MD5 " << md5
+            << ")\n"
             << std::flush;
 
   if (options.ApiUrl.empty()) options.ApiUrl = server.Url("api/");
   std::cout << "demo: the installer announces itself to " << options.ApiUrl << "\n" << std::flush;
   // A windowed run reports into DIR as it goes, for whoever watches the window.
-  const std::string statusFile =
-      options.Window && !options.OutFolder.empty() ? options.OutFolder + "/demo-status.log" : root + "/demo-status.log";
+  const std::string statusFile = options.Window && !options.OutFolder.empty()
+                                     ? options.OutFolder + "/demo-status.log"
+                                     : root + "/demo-status.log";
   if (options.Window) {
     fs::remove(statusFile, error);
     std::cout << "demo: the installer opens its window on the display " << std::getenv("DISPLAY")
@@ -222,7 +229,8 @@ int RunDemo(const std::vector<std::string>& args) {
   std::vector<std::string> pictures;
   for (const auto& line : ReadFileLines(statusFile)) {
     const size_t blank = line.find(' ');
-    const std::string word = line.substr(0, blank), rest = blank == std::string::npos ? "" : line.substr(blank + 1);
+    const std::string word = line.substr(0, blank),
+                      rest = blank == std::string::npos ? "" : line.substr(blank + 1);
     if (word == "page") pages += (pages.empty() ? "" : " -> ") + rest;
     if (word == "finished") pages += " (" + rest + ")";
     if (word == "install-folder") installFolder = rest;
@@ -239,7 +247,9 @@ int RunDemo(const std::vector<std::string>& args) {
   // be writing its record; a finished run waits a little for it.
   const bool finished = pages.find("(success)") != std::string::npos;
   const auto recordDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  auto hasBrowserRecord = [&] { return ReadFileText(installFolder + "launches.log").find("QuenvoVPNBrowser.exe") != std::string::npos; };
+  auto hasBrowserRecord = [&] {
+    return ReadFileText(installFolder + "launches.log").find("QuenvoVPNBrowser.exe") != std::string::npos;
+  };
   while (finished && !hasBrowserRecord() && std::chrono::steady_clock::now() < recordDeadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   for (const auto& line : ReadFileLines(installFolder + "launches.log")) {
@@ -249,7 +259,8 @@ int RunDemo(const std::vector<std::string>& args) {
               << Text(launch, "commandLine") << "\n";
     const auto& arguments = launch.is_object() ? launch["arguments"] : nlohmann::json();
     if (program == "QuenvoVPNBrowser.exe" && arguments.is_array() && arguments.size() == 2 &&
-        arguments[0] == "/InstallerStart" && arguments[1].is_string() && IsStartLink(arguments[1].get<std::string>()))
+        arguments[0] == "/InstallerStart" && arguments[1].is_string() &&
+        IsStartLink(arguments[1].get<std::string>()))
       browserStarted = true;
   }
   if (!options.OutFolder.empty()) {
@@ -260,10 +271,13 @@ int RunDemo(const std::vector<std::string>& args) {
         fs::copy_file(from, options.OutFolder + "/" + name, fs::copy_options::overwrite_existing, error);
   }
 
-  if (status == -1) failure = "the installer did not finish within " + std::to_string(options.TimeoutSeconds) + " s";
+  if (status == -1)
+    failure = "the installer did not finish within " + std::to_string(options.TimeoutSeconds) + " s";
   else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    failure = "the installer process ended with status " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
-  else if (!browserStarted) failure = "the browser was not started with /InstallerStart and the start link";
+    failure = "the installer process ended with status " +
+              std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+  else if (!browserStarted)
+    failure = "the browser was not started with /InstallerStart and the start link";
   if (!failure.empty()) {
     std::cout << "demo: FAILED: " << failure << "\n";
     return 1;
@@ -273,9 +287,10 @@ int RunDemo(const std::vector<std::string>& args) {
 }
 
 TVerbRegistration registration{
-    "demo", "demo [--out DIR] [--setup FILE] [--timeout SECONDS] [--window] [--api URL [--api-ca FILE]]\n"
-            "                                             install with the demo setup from a local nginx, headless\n"
-            "                                             (--window: in a window on the display, clicked by you)",
+    "demo",
+    "demo [--out DIR] [--setup FILE] [--timeout SECONDS] [--window] [--api URL [--api-ca FILE]]\n"
+    "                                             install with the demo setup from a local nginx, headless\n"
+    "                                             (--window: in a window on the display, clicked by you)",
     RunDemo};
 
 }  // namespace

@@ -34,8 +34,8 @@ void DrawProgress(double percent, double speed, int64_t received, int64_t size) 
   bar.resize(size_t(width), '.');
   // The speed is in kilobits per second.
   const double megabytesPerSecond = speed * 1000.0 / 8.0 / 1e6;
-  std::fprintf(stderr, "\r[%s] %5.1f%%  %8.2f MB/s  %lld/%lld bytes ", bar.c_str(), percent, megabytesPerSecond,
-               static_cast<long long>(received), static_cast<long long>(size));
+  std::fprintf(stderr, "\r[%s] %5.1f%%  %8.2f MB/s  %lld/%lld bytes ", bar.c_str(), percent,
+               megabytesPerSecond, static_cast<long long>(received), static_cast<long long>(size));
   std::fflush(stderr);
 }
 
@@ -53,7 +53,8 @@ int RunFetch(const std::vector<std::string>& args) {
       return true;
     };
     if (arg == "--parts") {
-      if (!value(parts) || parts <= 0 || parts > 64) return UsageError("fetch: --parts expects a number from 1 to 64");
+      if (!value(parts) || parts <= 0 || parts > 64)
+        return UsageError("fetch: --parts expects a number from 1 to 64");
     } else if (arg == "--timeout") {
       if (!value(timeout) || timeout <= 0 || timeout > 86400)
         return UsageError("fetch: --timeout expects seconds from 1 to 86400");
@@ -62,7 +63,8 @@ int RunFetch(const std::vector<std::string>& args) {
     } else if (arg == "--ca") {
       if (!text(caFile)) return UsageError("fetch: --ca expects a file");
     } else if (arg == "--md5") {
-      if (!text(md5) || md5.size() != 32 || md5.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+      if (!text(md5) || md5.size() != 32 ||
+          md5.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
         return UsageError("fetch: --md5 expects 32 hexadecimal digits");
     } else if (arg.rfind("--", 0) == 0) {
       return UsageError("fetch: unknown option '" + arg + "'");
@@ -71,7 +73,8 @@ int RunFetch(const std::vector<std::string>& args) {
     }
   }
   if (positional.size() != 2) return UsageError("fetch: expected URL FILE");
-  if (positional[0].size() < 2 || positional[1].size() < 2) return UsageError("fetch: URL and FILE need two characters");
+  if (positional[0].size() < 2 || positional[1].size() < 2)
+    return UsageError("fetch: URL and FILE need two characters");
 
   TEventLoop& loop = TEventLoop::Main();
   TDownloader downloader(&loop);
@@ -109,7 +112,10 @@ int RunFetch(const std::vector<std::string>& args) {
   return success && code == 0 ? 0 : 1;
 }
 
-TVerbRegistration reg{"fetch", "fetch URL FILE [--parts N] [--no-state] [--timeout S] [--md5 HEX] [--ca FILE]\n"
-                      "                                             download as the installer does (state file FILE.dat)", RunFetch};
+TVerbRegistration reg{
+    "fetch",
+    "fetch URL FILE [--parts N] [--no-state] [--timeout S] [--md5 HEX] [--ca FILE]\n"
+    "                                             download as the installer does (state file FILE.dat)",
+    RunFetch};
 
 }  // namespace

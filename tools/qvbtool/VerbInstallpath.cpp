@@ -15,13 +15,20 @@ namespace {
 
 const char* StepName(int step) {
   switch (step) {
-    case 1: return "invalid characters";
-    case 2: return "not on a local fixed drive";
-    case 3: return "not a folder of its own drive";
-    case 5: return "cannot be created";
-    case 6: return "does not exist after creation";
-    case 7: return "not enough free space (500MB)";
-    default: return "refused";
+    case 1:
+      return "invalid characters";
+    case 2:
+      return "not on a local fixed drive";
+    case 3:
+      return "not a folder of its own drive";
+    case 5:
+      return "cannot be created";
+    case 6:
+      return "does not exist after creation";
+    case 7:
+      return "not enough free space (500MB)";
+    default:
+      return "refused";
   }
 }
 
@@ -29,7 +36,8 @@ int RunInstallpath(const std::vector<std::string>& args) {
   if (args.size() != 1) return UsageError("installpath: expected TEXT");
   const std::string field = TInstallLocation::FilterRefusedChars(args[0]);
   if (field != args[0])
-    std::cerr << "qvbtool: installpath: typed or pasted into the path field, the text becomes \"" << field << "\"\n";
+    std::cerr << "qvbtool: installpath: typed or pasted into the path field, the text becomes \"" << field
+              << "\"\n";
   const TInstallFolderCheck check = TInstallLocation::CheckInstallFolder(args[0], /*keepCreated=*/false);
   if (check.FailedStep == 0) {
     std::cout << check.InstallPath << "\n";
@@ -45,7 +53,8 @@ int RunInstallpath(const std::vector<std::string>& args) {
 }
 
 const TVerbRegistration Registration{
-    "installpath", "installpath TEXT                     test TEXT as the install folder, as \"Install\" does",
+    "installpath",
+    "installpath TEXT                     test TEXT as the install folder, as \"Install\" does",
     RunInstallpath};
 
 }  // namespace

@@ -21,6 +21,7 @@ int RunLang(const std::vector<std::string>& args) {
   return 0;
 }
 
-const TVerbRegistration Registration{"lang", "lang get KEY [DEFAULT]               print a message of the built-in English text", RunLang};
+const TVerbRegistration Registration{
+    "lang", "lang get KEY [DEFAULT]               print a message of the built-in English text", RunLang};
 
 }  // namespace

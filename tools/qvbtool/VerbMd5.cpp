@@ -27,6 +27,8 @@ int RunMd5(const std::vector<std::string>& args) {
   return 0;
 }
 
-TVerbRegistration reg{"md5", "md5 FILE                             print the MD5 of a file as the downloader computes it", RunMd5};
+TVerbRegistration reg{
+    "md5", "md5 FILE                             print the MD5 of a file as the downloader computes it",
+    RunMd5};
 
 }  // namespace

@@ -15,11 +15,11 @@ namespace {
 struct TRegArgs {
   std::string Command;
   TRootKey Root{TRootKey::CurrentUser};
-  std::string Path;         // below the root, without surrounding '\'
-  std::string DisplayKey;   // the long root name and the path, as reg.exe prints keys
-  bool HasName{false};      // /v or /ve
+  std::string Path;        // below the root, without surrounding '\'
+  std::string DisplayKey;  // the long root name and the path, as reg.exe prints keys
+  bool HasName{false};     // /v or /ve
   std::string Name;
-  bool AllValues{false};    // /va
+  bool AllValues{false};  // /va
   std::string Type{"REG_SZ"};
   std::string Data;
   bool View32{false};
@@ -56,7 +56,7 @@ std::string ParseArgs(const std::vector<std::string>& argv, TRegArgs& args) {
     return "unknown command '" + argv[0] + "'";
   if (argv.size() < 2) return "missing KEY";
   if (!ParseKey(argv[1], args)) return "invalid key '" + argv[1] + "' (begin with HKLM, HKCU or HKCR)";
-  const std::string allowed = args.Command == "add" ? "/v /ve /t /d /f /reg:32 /reg:64"
+  const std::string allowed = args.Command == "add"     ? "/v /ve /t /d /f /reg:32 /reg:64"
                               : args.Command == "query" ? "/v /ve /reg:32 /reg:64"
                                                         : "/v /ve /va /f /reg:32 /reg:64";
   std::map<std::string, bool> seen;
@@ -99,13 +99,20 @@ bool ParseDword(const std::string& text, uint32_t& out) {
 
 std::string TypeName(TRegType type) {
   switch (type) {
-    case TRegType::None: return "REG_NONE";
-    case TRegType::Sz: return "REG_SZ";
-    case TRegType::ExpandSz: return "REG_EXPAND_SZ";
-    case TRegType::Binary: return "REG_BINARY";
-    case TRegType::Dword: return "REG_DWORD";
-    case TRegType::MultiSz: return "REG_MULTI_SZ";
-    case TRegType::Qword: return "REG_QWORD";
+    case TRegType::None:
+      return "REG_NONE";
+    case TRegType::Sz:
+      return "REG_SZ";
+    case TRegType::ExpandSz:
+      return "REG_EXPAND_SZ";
+    case TRegType::Binary:
+      return "REG_BINARY";
+    case TRegType::Dword:
+      return "REG_DWORD";
+    case TRegType::MultiSz:
+      return "REG_MULTI_SZ";
+    case TRegType::Qword:
+      return "REG_QWORD";
   }
   char buffer[24];
   std::snprintf(buffer, sizeof buffer, "REG_0x%x", unsigned(type));
@@ -153,12 +160,14 @@ std::string DataText(const TRegValue& value) {
 int StoreFailure(TRegistryStore& store, const std::string& what) {
   const int error = store.LastError();
   if (error == ENOENT) return Failure("unable to find " + what);
-  if (error == EBADMSG) return Failure("the registry file cannot be parsed; it is kept aside on the next write");
+  if (error == EBADMSG)
+    return Failure("the registry file cannot be parsed; it is kept aside on the next write");
   return Failure(what + ": " + std::strerror(error));
 }
 
 std::string ValueWhat(const TRegArgs& args) {
-  return args.Name.empty() ? "the default value of " + args.DisplayKey : "value '" + args.Name + "' in " + args.DisplayKey;
+  return args.Name.empty() ? "the default value of " + args.DisplayKey
+                           : "value '" + args.Name + "' in " + args.DisplayKey;
 }
 
 int RunAdd(TRegistryStore& store, const TRegArgs& args) {
@@ -211,7 +220,8 @@ int RunQuery(TRegistryStore& store, const TRegArgs& args) {
     if (store.ReadValue(args.Root, args.Path, name, value, args.View32)) out += ValueLine(name, value);
   }
   out += "\n";
-  for (const auto& sub : store.SubKeys(args.Root, args.Path, args.View32)) out += args.DisplayKey + "\\" + sub + "\n";
+  for (const auto& sub : store.SubKeys(args.Root, args.Path, args.View32))
+    out += args.DisplayKey + "\\" + sub + "\n";
   std::cout << out;
   return 0;
 }
@@ -223,7 +233,8 @@ int RunDelete(TRegistryStore& store, const TRegArgs& args) {
   } else if (args.AllValues) {
     if (!store.KeyExists(args.Root, args.Path, args.View32)) return StoreFailure(store, args.DisplayKey);
     for (const auto& name : store.ValueNames(args.Root, args.Path, args.View32))
-      if (!store.DeleteValue(args.Root, args.Path, name, args.View32)) return StoreFailure(store, ValueWhat(args));
+      if (!store.DeleteValue(args.Root, args.Path, name, args.View32))
+        return StoreFailure(store, ValueWhat(args));
   } else {
     if (args.Path.empty()) return UsageError("reg: a root key cannot be deleted");
     if (!store.DeleteKey(args.Root, args.Path, args.View32)) return StoreFailure(store, args.DisplayKey);
@@ -242,10 +253,11 @@ int RunReg(const std::vector<std::string>& argv) {
   return RunDelete(store, args);
 }
 
-TVerbRegistration reg{"reg",
-                      "reg add KEY [/v NAME | /ve] [/t REG_SZ|REG_EXPAND_SZ|REG_DWORD] [/d DATA] [/f] [/reg:32|/reg:64]\n"
-                      "reg query KEY [/v NAME | /ve] [/reg:32|/reg:64]\n"
-                      "reg delete KEY [/v NAME | /ve | /va] [/f] [/reg:32|/reg:64]   (KEY: HKLM\\..., HKCU\\..., HKCR\\...)",
-                      RunReg};
+TVerbRegistration reg{
+    "reg",
+    "reg add KEY [/v NAME | /ve] [/t REG_SZ|REG_EXPAND_SZ|REG_DWORD] [/d DATA] [/f] [/reg:32|/reg:64]\n"
+    "reg query KEY [/v NAME | /ve] [/reg:32|/reg:64]\n"
+    "reg delete KEY [/v NAME | /ve | /va] [/f] [/reg:32|/reg:64]   (KEY: HKLM\\..., HKCU\\..., HKCR\\...)",
+    RunReg};
 
 }  // namespace

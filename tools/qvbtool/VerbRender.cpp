@@ -7,10 +7,10 @@
 #include "platform/EventLoop.h"
 #include "platform/HeadlessWindowSystem.h"
 #include "platform/TextCodec.h"
-#include "public/rdcontrol/persistence/FormValue.h"
 #include "public/rdcontrol/controls/PageNote.h"
 #include "public/rdcontrol/controls/PageTab.h"
 #include "public/rdcontrol/controls/RdForm.h"
+#include "public/rdcontrol/persistence/FormValue.h"
 
 namespace {
 

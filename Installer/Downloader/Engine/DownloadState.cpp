@@ -13,7 +13,9 @@ namespace {
 const char* const kGlobal = "GLOBAL";
 const char* const kPartPrefix = "PART_";
 
-bool IsPartSection(const std::string& name) { return StartsText(kPartPrefix, name); }
+bool IsPartSection(const std::string& name) {
+  return StartsText(kPartPrefix, name);
+}
 }  // namespace
 
 int64_t TDownloadState::ParseCount(const std::string& text, int64_t def) {
@@ -49,7 +51,8 @@ TDownloadState TDownloadState::Read(const TSafeIniFile& ini) {
       continue;
     const int index = std::stoi(digits);
     if (index < 0 || index >= state.PartCount) continue;
-    if (std::any_of(state.Parts.begin(), state.Parts.end(), [&](const auto& p) { return p.Index == index; })) continue;
+    if (std::any_of(state.Parts.begin(), state.Parts.end(), [&](const auto& p) { return p.Index == index; }))
+      continue;
     TDownloadPartState part;
     part.Index = index;
     part.StartOffset = ParseCount(ini.ReadString(name, "StartOffset", ""), 0);
@@ -57,13 +60,14 @@ TDownloadState TDownloadState::Read(const TSafeIniFile& ini) {
     part.DataCount = ParseCount(ini.ReadString(name, "DataCount", ""), 0);
     part.URL = ini.ReadString(name, "URL", "");
     // A count that cannot belong to the range means nothing of it is known to be written.
-    const int64_t length =
-        OwnedLength(part.StartOffset, part.EndOffset, state.ContentLength > 0 ? state.ContentLength : INT64_MAX);
+    const int64_t length = OwnedLength(part.StartOffset, part.EndOffset,
+                                       state.ContentLength > 0 ? state.ContentLength : INT64_MAX);
     if (part.DataCount > length) part.DataCount = 0;
     part.Done = length > 0 && part.DataCount >= length;
     state.Parts.push_back(part);
   }
-  std::sort(state.Parts.begin(), state.Parts.end(), [](const auto& a, const auto& b) { return a.Index < b.Index; });
+  std::sort(state.Parts.begin(), state.Parts.end(),
+            [](const auto& a, const auto& b) { return a.Index < b.Index; });
   return state;
 }
 
@@ -124,7 +128,8 @@ bool TDownloadState::Usable() const {
   std::sort(byStart.begin(), byStart.end(), [](auto a, auto b) { return a->StartOffset < b->StartOffset; });
   int64_t next = 0;  // the first byte not yet covered
   for (const auto* part : byStart) {
-    if (part->StartOffset != next || part->EndOffset < part->StartOffset || part->EndOffset > ContentLength) return false;
+    if (part->StartOffset != next || part->EndOffset < part->StartOffset || part->EndOffset > ContentLength)
+      return false;
     const int64_t length = OwnedLength(part->StartOffset, part->EndOffset, ContentLength);
     if (length <= 0 || part->DataCount > length) return false;
     next = part->StartOffset + length;

@@ -221,7 +221,8 @@ bool TDownloader::OpenTarget() {
   }
   FHttp->SetFileStream(FFile.get());
   // The digest follows the writes only when there is something to compare it with.
-  if (FCheckMD5 && !FMD5.empty()) FHasher = std::make_unique<TPrefixMD5>(files.Open(FFileName, TOpenMode::Read));
+  if (FCheckMD5 && !FMD5.empty())
+    FHasher = std::make_unique<TPrefixMD5>(files.Open(FFileName, TOpenMode::Read));
   return true;
 }
 
@@ -342,8 +343,8 @@ std::string TDownloader::CheckFileMD5() {
   if (FHasher) md5 = FHasher->Final(FFile->Size());
   const bool collected = !md5.empty();
   if (!collected) md5 = TPrefixMD5::FullRead(*FFile);
-  DebugOut(std::string("CheckFileMD5: ") + (collected ? "collected during the download" : "full read") + ", " +
-           std::to_string(FLoop->NowMs() - began) + " ms after the last byte");
+  DebugOut(std::string("CheckFileMD5: ") + (collected ? "collected during the download" : "full read") +
+           ", " + std::to_string(FLoop->NowMs() - began) + " ms after the last byte");
   return md5;
 }
 

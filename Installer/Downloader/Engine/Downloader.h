@@ -21,7 +21,8 @@ class TPrefixMD5;
 // (false, -1) start failure.
 class TDownloader {
  public:
-  using TProgressEvent = std::function<void(int64_t elapsedMs, double speed, double percent, int64_t received)>;
+  using TProgressEvent =
+      std::function<void(int64_t elapsedMs, double speed, double percent, int64_t received)>;
   using TFinishedEvent = std::function<void(bool success, int code, const std::string& fileName)>;
 
   // knownContentLength: the size a downloader before this one learned, reported by

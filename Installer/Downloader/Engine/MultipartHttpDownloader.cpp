@@ -106,7 +106,8 @@ void TMultipartHttpDownloader::AttachRangeEvents(TMyHttpCli& client) {
   };
   http.OnLocationChange = [this, raw](THttpClient& c) {
     // libcurl keeps the byte range of the request across the redirect.
-    if (!raw->Released()) Display("range " + std::to_string(raw->Index()) + " moved to " + c.Response().Location);
+    if (!raw->Released())
+      Display("range " + std::to_string(raw->Index()) + " moved to " + c.Response().Location);
   };
   http.OnRequestDone = [this, raw](THttpClient&, int error) {
     if (!raw->Released()) RangeDone(*raw, error);
@@ -170,7 +171,8 @@ void TMultipartHttpDownloader::ProbeHeaders(TMyHttpCli& probe) {
   THttpClient& http = probe.Http();
   const THttpResponse& head = http.Response();
   StopTimer();
-  if (!SameText(head.Location, FSettings.Http.URL)) FSettings.Http.URL = head.Location;  // redirected (maybe to HTTPS)
+  if (!SameText(head.Location, FSettings.Http.URL))
+    FSettings.Http.URL = head.Location;  // redirected (maybe to HTTPS)
   if (head.StatusCode == 407) {
     // The client asks again with Basic credentials; keep the watchdog on for that round.
     FSettings.Http.ProxyAuth = httpAuthBasic;
@@ -324,7 +326,8 @@ void TMultipartHttpDownloader::ClampToTarget(TMyHttpCli& client) {
   // behind the engine's back): only what the file still holds counts.
   if (!FFileStream) return;
   const int64_t size = FFileStream->Size();
-  if (size >= 0 && client.NextOffset() > size) client.SetDataCount(std::max<int64_t>(0, size - client.StartOffset()));
+  if (size >= 0 && client.NextOffset() > size)
+    client.SetDataCount(std::max<int64_t>(0, size - client.StartOffset()));
 }
 
 // ---- document data and the end of a range ----
@@ -404,7 +407,8 @@ bool TMultipartHttpDownloader::Flush(TMyHttpCli& client) {
   std::string& pending = client.Pending();
   if (pending.empty()) return true;
   const int64_t count = int64_t(pending.size());
-  const bool written = FFileStream && FFileStream->WriteAt(client.NextOffset(), pending.data(), count) == count;
+  const bool written =
+      FFileStream && FFileStream->WriteAt(client.NextOffset(), pending.data(), count) == count;
   pending.clear();
   if (!written) {
     const int error = FFileStream ? FFileStream->LastError() : 0;
@@ -615,7 +619,8 @@ void TMultipartHttpDownloader::Abort() {
 }
 
 void TMultipartHttpDownloader::Pause() {
-  if (StateFileName().empty()) throw std::runtime_error("TMultipartHttpDownloader.Pause: No file name specified");
+  if (StateFileName().empty())
+    throw std::runtime_error("TMultipartHttpDownloader.Pause: No file name specified");
   FlushAll();
   FPauseFlag = true;
   StopTimer();
@@ -623,7 +628,8 @@ void TMultipartHttpDownloader::Pause() {
 }
 
 void TMultipartHttpDownloader::Resume() {
-  if (StateFileName().empty()) throw std::runtime_error("TMultipartHttpDownloader.Resume: No file name specified");
+  if (StateFileName().empty())
+    throw std::runtime_error("TMultipartHttpDownloader.Resume: No file name specified");
   FAbortFlag = FPauseFlag = false;
   ReleaseClients();
   FTotalCount = 0;

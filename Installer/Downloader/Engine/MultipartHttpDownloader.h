@@ -26,7 +26,7 @@ struct TDownloadState;
 // a byte counts only once its write has returned, a state file is trusted only where it matches
 // the range layout, and 200 is never reported for a target of the wrong size.
 class TMultipartHttpDownloader {
-public:
+ public:
   // Status of OnRequestDone when every range reported complete but the target is not
   // ContentLength bytes long (it was changed behind the engine's back).
   static constexpr int StatusWrongSize = 2001;
@@ -57,7 +57,7 @@ public:
 
   // ---- run state and statistics ----
   int64_t ContentLength() const { return FContentLength; }
-  int64_t TotalCount() const { return FTotalCount; }  // bytes of the target written so far
+  int64_t TotalCount() const { return FTotalCount; }   // bytes of the target written so far
   double CurSpeed() const { return FCurSpeed; }        // kilobits per second
   double PercentDone() const { return FPercentDone; }  // 0..100
   int64_t ElapsedTime() const { return FElapsedMs; }   // milliseconds since the run started
@@ -85,7 +85,7 @@ public:
   // returned, so a reader of the file sees the bytes.
   std::function<void(int64_t offset, int64_t count)> OnDataWritten;
 
-private:
+ private:
   std::unique_ptr<THttpClient> MakeHttpClient();
   std::unique_ptr<TMyHttpCli> NewClient(int index, const std::string& url);
   void AttachRangeEvents(TMyHttpCli& client);
@@ -128,11 +128,11 @@ private:
   bool FPauseFlag{false};
 
   std::vector<std::unique_ptr<TMyHttpCli>> FClients;
-  bool FProbing{false};      // the only client is the probe; there is no range layout yet
+  bool FProbing{false};  // the only client is the probe; there is no range layout yet
   bool FProbeAccepted{false};
-  bool FSizeKnown{true};     // false: one open range of unknown size
-  uint64_t FRun{0};          // a posted start of the ranges belongs to the run it was posted in
-  int FFailStatus{0};        // a range failed the whole run (416)
+  bool FSizeKnown{true};  // false: one open range of unknown size
+  uint64_t FRun{0};       // a posted start of the ranges belongs to the run it was posted in
+  int FFailStatus{0};     // a range failed the whole run (416)
   std::string FFailText;
   bool FReported{false};
   bool FRangesIgnored{false};

@@ -12,7 +12,7 @@
 // OwnedEnd() = min(EndOffset, ContentLength - 1). A range of unknown size is open: it owns
 // everything from its start and its request has no end.
 class TMyHttpCli {
-public:
+ public:
   TMyHttpCli(std::unique_ptr<THttpClient> http, int index) : FHttp(std::move(http)), FIndex(index) {}
 
   THttpClient& Http() { return *FHttp; }
@@ -25,7 +25,9 @@ public:
   bool OpenEnded() const { return FOwnedEnd == std::numeric_limits<int64_t>::max(); }
   int64_t OwnedEnd() const { return FOwnedEnd; }
   // Bytes of the target this range owns; the range is complete when DataCount reaches it.
-  int64_t OwnedLength() const { return OpenEnded() ? std::numeric_limits<int64_t>::max() : FOwnedEnd - FStartOffset + 1; }
+  int64_t OwnedLength() const {
+    return OpenEnded() ? std::numeric_limits<int64_t>::max() : FOwnedEnd - FStartOffset + 1;
+  }
   bool Complete() const { return !OpenEnded() && FDataCount >= OwnedLength(); }
   int64_t NextOffset() const { return FStartOffset + FDataCount; }
 
@@ -55,7 +57,7 @@ public:
   bool Released() const { return FReleased; }
   void SetReleased() { FReleased = true; }
 
-private:
+ private:
   std::unique_ptr<THttpClient> FHttp;
   int FIndex{0};
   int64_t FStartOffset{0};

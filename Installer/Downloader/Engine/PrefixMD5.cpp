@@ -43,7 +43,8 @@ std::string TPrefixMD5::FullRead(TFile& file) {
   return md5.Final();
 }
 
-TPrefixMD5::TPrefixMD5(std::unique_ptr<TFile> reader) : FReader(std::move(reader)), FDigest(std::make_unique<TDigest>()) {
+TPrefixMD5::TPrefixMD5(std::unique_ptr<TFile> reader)
+    : FReader(std::move(reader)), FDigest(std::make_unique<TDigest>()) {
   if (!FReader) FValid = false;
   FWorker = std::thread([this] { Work(); });
 }

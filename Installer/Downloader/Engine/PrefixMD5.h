@@ -16,7 +16,7 @@ class TFile;
 // left to hash. The prefix is given up for good when a block is written below it (a range
 // written twice, a restart); Final then returns "" and the caller reads the whole file.
 class TPrefixMD5 {
-public:
+ public:
   // Bytes read and hashed at a time, by the worker and by FullRead.
   static constexpr int64_t kBlock = 5 * 1024 * 1024;
 
@@ -37,16 +37,16 @@ public:
   // read fails.
   static std::string FullRead(TFile& file);
 
-private:
+ private:
   void Work();
 
   std::unique_ptr<TFile> FReader;
   mutable std::mutex FMutex;
-  std::condition_variable FWake;  // the worker: more to hash, or stop
-  std::condition_variable FIdle;  // Final: the worker caught up
+  std::condition_variable FWake;      // the worker: more to hash, or stop
+  std::condition_variable FIdle;      // Final: the worker caught up
   std::map<int64_t, int64_t> FAhead;  // written blocks past the frontier: offset -> end
-  int64_t FFrontier{0};                // bytes from 0 written without a gap
-  int64_t FHashed{0};                  // bytes the worker has hashed
+  int64_t FFrontier{0};               // bytes from 0 written without a gap
+  int64_t FHashed{0};                 // bytes the worker has hashed
   bool FValid{true};
   bool FStop{false};
   struct TDigest;

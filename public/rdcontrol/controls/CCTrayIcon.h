@@ -1,6 +1,6 @@
 #pragma once
-#include "public/rdcontrol/persistence/Component.h"
 #include "public/rdcontrol/controls/Picture.h"
+#include "public/rdcontrol/persistence/Component.h"
 
 // The notification-area icon. This class keeps the published settings; showing the icon through
 // the desktop's tray protocol is the tray icon's full implementation (the installer keeps it

@@ -1,7 +1,7 @@
 #pragma once
 #include "public/rdcontrol/controls/ControlTypes.h"
-#include "public/rdcontrol/persistence/StringList.h"
 #include "public/rdcontrol/controls/WinControl.h"
+#include "public/rdcontrol/persistence/StringList.h"
 
 // The platform's combo box, as far as the installer uses it: a list of items and the selected
 // index (-1 for none), whose text the face shows.

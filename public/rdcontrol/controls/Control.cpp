@@ -5,9 +5,9 @@
 
 #include "platform/EventLoop.h"
 #include "public/rdcontrol/controls/CustomForm.h"
+#include "public/rdcontrol/controls/WinControl.h"
 #include "public/rdcontrol/graphics/Painter.h"
 #include "public/rdcontrol/persistence/PropertyTable.h"
-#include "public/rdcontrol/controls/WinControl.h"
 
 // ---------------------------------------------------------------------------------------------
 // 1. Published properties

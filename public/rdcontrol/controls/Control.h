@@ -4,10 +4,10 @@
 #include <string>
 
 #include "platform/WindowSystem.h"
-#include "public/rdcontrol/persistence/Component.h"
 #include "public/rdcontrol/controls/RdFont.h"
-#include "public/rdcontrol/graphics/Rect.h"
 #include "public/rdcontrol/controls/SizeConstraints.h"
+#include "public/rdcontrol/graphics/Rect.h"
+#include "public/rdcontrol/persistence/Component.h"
 
 class TWinControl;
 class TCustomForm;

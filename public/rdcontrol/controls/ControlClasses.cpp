@@ -39,18 +39,22 @@
 // registrations.
 void RegisterControlClasses() {
   static const bool registered = [] {
-    for (const TClassInfo* info :
-         {&TRdForm::StaticClass(),         &TLabel::StaticClass(),         &TImage::StaticClass(),
-          &TPanel::StaticClass(),          &TEdit::StaticClass(),          &TComboBox::StaticClass(),
-          &TCheckBox::StaticClass(),       &TPopupMenu::StaticClass(),     &TMenuItem::StaticClass(),
-          &TRdLabel::StaticClass(),        &TRdHtmLabel::StaticClass(),    &TRdImageButton::StaticClass(),
-          &TRdImage::StaticClass(),        &TRdImageNote::StaticClass(),   &TRdPaintBox::StaticClass(),
-          &TRdStretchImage::StaticClass(), &TRdProgressBar::StaticClass(), &TRdPanel::StaticClass(),
-          &TPageNote::StaticClass(),       &TPageTab::StaticClass(),       &TRdEdit::StaticClass(),
-          &TRdComboBox::StaticClass(),     &TRdScrollBar::StaticClass(),   &TRdTimer::StaticClass(),
-          &TCCTrayIcon::StaticClass(),     &TRdBalloonHint::StaticClass(), &TBalloonHint::StaticClass(),
-          &TRdFormSkin::StaticClass(),     &TRdSkinStyle::StaticClass(),   &TMadExceptionHandler::StaticClass(),
-          &TImageNote::StaticClass(),      &TLabelNote::StaticClass()})
+    for (const TClassInfo* info : {&TRdForm::StaticClass(),        &TLabel::StaticClass(),
+                                   &TImage::StaticClass(),         &TPanel::StaticClass(),
+                                   &TEdit::StaticClass(),          &TComboBox::StaticClass(),
+                                   &TCheckBox::StaticClass(),      &TPopupMenu::StaticClass(),
+                                   &TMenuItem::StaticClass(),      &TRdLabel::StaticClass(),
+                                   &TRdHtmLabel::StaticClass(),    &TRdImageButton::StaticClass(),
+                                   &TRdImage::StaticClass(),       &TRdImageNote::StaticClass(),
+                                   &TRdPaintBox::StaticClass(),    &TRdStretchImage::StaticClass(),
+                                   &TRdProgressBar::StaticClass(), &TRdPanel::StaticClass(),
+                                   &TPageNote::StaticClass(),      &TPageTab::StaticClass(),
+                                   &TRdEdit::StaticClass(),        &TRdComboBox::StaticClass(),
+                                   &TRdScrollBar::StaticClass(),   &TRdTimer::StaticClass(),
+                                   &TCCTrayIcon::StaticClass(),    &TRdBalloonHint::StaticClass(),
+                                   &TBalloonHint::StaticClass(),   &TRdFormSkin::StaticClass(),
+                                   &TRdSkinStyle::StaticClass(),   &TMadExceptionHandler::StaticClass(),
+                                   &TImageNote::StaticClass(),     &TLabelNote::StaticClass()})
       TClassRegistry::Register(*info);
     return true;
   }();

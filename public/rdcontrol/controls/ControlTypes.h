@@ -1,6 +1,6 @@
 #pragma once
-#include "public/rdcontrol/persistence/PropertyInfo.h"
 #include "public/rdcontrol/graphics/TextLayout.h"
+#include "public/rdcontrol/persistence/PropertyInfo.h"
 
 // The platform enumerations that the control classes publish, with their names for the
 // property tables. (TAlignment and TVerticalAlignment come from the text layout.)

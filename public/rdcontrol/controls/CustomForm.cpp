@@ -7,11 +7,11 @@
 #include "platform/EventLoop.h"
 #include "platform/Resources.h"
 #include "public/rdcontrol/controls/ControlClasses.h"
-#include "public/rdcontrol/persistence/FormReader.h"
 #include "public/rdcontrol/graphics/Painter.h"
 #include "public/rdcontrol/graphics/PngCodec.h"
-#include "public/rdcontrol/persistence/PropertyTable.h"
 #include "public/rdcontrol/graphics/WindowFrame.h"
+#include "public/rdcontrol/persistence/FormReader.h"
+#include "public/rdcontrol/persistence/PropertyTable.h"
 
 namespace {
 

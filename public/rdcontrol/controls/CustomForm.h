@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/WindowSystem.h"
-#include "public/rdcontrol/graphics/Bitmap.h"
 #include "public/rdcontrol/controls/WinControl.h"
+#include "public/rdcontrol/graphics/Bitmap.h"
 
 class TEventLoop;
 

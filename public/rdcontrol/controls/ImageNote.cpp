@@ -65,4 +65,3 @@ void TImageNote::SetImageIndex(int index) {
     // A picture that cannot be copied leaves the shown one as it was.
   }
 }
-

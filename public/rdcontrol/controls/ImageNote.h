@@ -1,15 +1,15 @@
 #pragma once
 #include <string>
 
-#include "public/rdcontrol/persistence/Collection.h"
 #include "public/rdcontrol/controls/Image.h"
 #include "public/rdcontrol/controls/Picture.h"
+#include "public/rdcontrol/persistence/Collection.h"
 
 // One named picture of a TImageNote. A new item is named by its place: "Picture_0", ...
 class TPictureItem : public TCollectionItem {
   QVB_PERSISTENT(TPictureItem)
 
-public:
+ public:
   explicit TPictureItem(TCollection* collection = nullptr);
 
   const std::string& Name() const { return FName; }
@@ -22,7 +22,7 @@ public:
   // Copies the picture only.
   void Assign(const TPersistent& source) override;
 
-private:
+ private:
   std::string FName;
   TPicture FPicture;
 };
@@ -31,7 +31,7 @@ private:
 class TImageNote : public TImage {
   QVB_PERSISTENT(TImageNote)
 
-public:
+ public:
   explicit TImageNote(TComponent* owner = nullptr);
 
   TCollection& Items() { return FItems; }
@@ -49,7 +49,7 @@ public:
   bool Locked() const { return FLocked; }
   void SetLocked(bool locked) { FLocked = locked; }
 
-private:
+ private:
   TCollection FItems;
   int FImageIndex{-1};
   bool FLocked{false};

@@ -1,8 +1,8 @@
 #include "public/rdcontrol/controls/Label.h"
 
+#include "public/rdcontrol/controls/WinControl.h"
 #include "public/rdcontrol/graphics/Painter.h"
 #include "public/rdcontrol/persistence/PropertyTable.h"
-#include "public/rdcontrol/controls/WinControl.h"
 
 const TClassInfo& TLabel::StaticClass() {
   using C = TLabel;

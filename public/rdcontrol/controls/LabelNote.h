@@ -1,14 +1,14 @@
 #pragma once
 #include <string>
 
-#include "public/rdcontrol/persistence/Collection.h"
 #include "public/rdcontrol/controls/Label.h"
+#include "public/rdcontrol/persistence/Collection.h"
 
 // One alternative text of a TLabelNote. A new item is named by its place: "Text_0", "Text_1"...
 class TLabelItem : public TCollectionItem {
   QVB_PERSISTENT(TLabelItem)
 
-public:
+ public:
   explicit TLabelItem(TCollection* collection = nullptr);
 
   const std::string& Text() const { return FText; }
@@ -19,7 +19,7 @@ public:
   // Copies the text only.
   void Assign(const TPersistent& source) override;
 
-private:
+ private:
   std::string FText;
   std::string FName;
 };
@@ -30,7 +30,7 @@ private:
 class TLabelNote : public TLabel {
   QVB_PERSISTENT(TLabelNote)
 
-public:
+ public:
   explicit TLabelNote(TComponent* owner = nullptr);
 
   TCollection& Items() { return FItems; }
@@ -47,7 +47,7 @@ public:
   // Shows the first item whose Name is exactly name (letter case counts); no match changes nothing.
   void SetNameIndex(const std::string& name);
 
-private:
+ private:
   TCollection FItems;
   int FTextIndex{-1};
 };

@@ -1,10 +1,10 @@
 #include "public/rdcontrol/controls/RdComboBox.h"
 
-#include "public/rdcontrol/graphics/Painter.h"
-#include "public/rdcontrol/persistence/PropertyTable.h"
 #include "public/rdcontrol/controls/RdFormSkin.h"
 #include "public/rdcontrol/controls/RdGraphicControl.h"
 #include "public/rdcontrol/controls/RdScrollBar.h"
+#include "public/rdcontrol/graphics/Painter.h"
+#include "public/rdcontrol/persistence/PropertyTable.h"
 
 const char* const* TRdComboBox::FaceNames() {
   static const char* const names[cfCount] = {"Background", "BackgroundHot", "BackgroundFocus",

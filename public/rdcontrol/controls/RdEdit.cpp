@@ -1,8 +1,8 @@
 #include "public/rdcontrol/controls/RdEdit.h"
 
+#include "public/rdcontrol/controls/RdGraphicControl.h"
 #include "public/rdcontrol/graphics/Painter.h"
 #include "public/rdcontrol/persistence/PropertyTable.h"
-#include "public/rdcontrol/controls/RdGraphicControl.h"
 
 const char* const* TRdEdit::FrameNames() {
   static const char* const names[feCount] = {"ImageNormal",   "ImageOver",  "ImageSelected",

@@ -1,7 +1,7 @@
 #include "public/rdcontrol/controls/RdFormSkin.h"
 
-#include "public/rdcontrol/persistence/PropertyTable.h"
 #include "public/rdcontrol/controls/WinControl.h"
+#include "public/rdcontrol/persistence/PropertyTable.h"
 
 const TClassInfo& TRdFormSkin::StaticClass() {
   using C = TRdFormSkin;

@@ -1,11 +1,11 @@
 #pragma once
 #include "public/rdcontrol/controls/BorderLines.h"
-#include "public/rdcontrol/persistence/Component.h"
 #include "public/rdcontrol/controls/EllipseSize.h"
 #include "public/rdcontrol/controls/Picture.h"
 #include "public/rdcontrol/controls/RdFormSkinBkgOpt.h"
 #include "public/rdcontrol/controls/RdSkinClass.h"
 #include "public/rdcontrol/controls/ShadowFrame.h"
+#include "public/rdcontrol/persistence/Component.h"
 
 class TCustomForm;
 class TWinControl;

@@ -1,7 +1,7 @@
 #pragma once
-#include "public/rdcontrol/persistence/Collection.h"
 #include "public/rdcontrol/controls/RdHtmLabelLink.h"
 #include "public/rdcontrol/controls/RdLabel.h"
+#include "public/rdcontrol/persistence/Collection.h"
 #include "public/rdcontrol/persistence/StringList.h"
 
 // A label that draws a small HTML-like markup with links, each matched by position to an item of

@@ -1,9 +1,9 @@
 #pragma once
 #include <string>
 
+#include "public/rdcontrol/controls/RdFont.h"
 #include "public/rdcontrol/persistence/Collection.h"
 #include "public/rdcontrol/persistence/Component.h"
-#include "public/rdcontrol/controls/RdFont.h"
 
 // The settings of one link of a TRdHtmLabel, matched to the n-th <a>...</a> of its text.
 class TRdHtmLabelLink : public TCollectionItem {

@@ -1,7 +1,7 @@
 #include "public/rdcontrol/controls/RdImage.h"
 
-#include "public/rdcontrol/persistence/PropertyTable.h"
 #include "public/rdcontrol/controls/RdGraphicControl.h"
+#include "public/rdcontrol/persistence/PropertyTable.h"
 
 const TClassInfo& TRdImage::StaticClass() {
   using C = TRdImage;

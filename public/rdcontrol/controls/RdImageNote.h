@@ -1,6 +1,6 @@
 #pragma once
-#include "public/rdcontrol/persistence/Collection.h"
 #include "public/rdcontrol/controls/RdImage.h"
+#include "public/rdcontrol/persistence/Collection.h"
 
 // A TRdImage with its own list of named pictures; ImageIndex chooses the one shown (a copy of
 // its picture). While loading, the index is only stored: the description carries the shown

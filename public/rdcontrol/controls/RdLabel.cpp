@@ -1,9 +1,9 @@
 #include "public/rdcontrol/controls/RdLabel.h"
 
 #include "public/rdcontrol/controls/Label.h"
+#include "public/rdcontrol/controls/WinControl.h"
 #include "public/rdcontrol/graphics/Painter.h"
 #include "public/rdcontrol/persistence/PropertyTable.h"
-#include "public/rdcontrol/controls/WinControl.h"
 
 const TClassInfo& TRdLabel::StaticClass() {
   using C = TRdLabel;

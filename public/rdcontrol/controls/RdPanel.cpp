@@ -1,8 +1,8 @@
 #include "public/rdcontrol/controls/RdPanel.h"
 
+#include "public/rdcontrol/controls/RdGraphicControl.h"
 #include "public/rdcontrol/graphics/Painter.h"
 #include "public/rdcontrol/persistence/PropertyTable.h"
-#include "public/rdcontrol/controls/RdGraphicControl.h"
 
 const TClassInfo& TRdPanel::StaticClass() {
   using C = TRdPanel;

@@ -1,7 +1,7 @@
 #pragma once
 #include "public/rdcontrol/controls/DesignRect.h"
-#include "public/rdcontrol/persistence/Persistent.h"
 #include "public/rdcontrol/controls/Picture.h"
+#include "public/rdcontrol/persistence/Persistent.h"
 
 // The thirteen pictures and options of a picture scroll bar (its AllSkinImage).
 class TRdScrollBarImages : public TPersistent {

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "public/rdcontrol/controls/Control.h"
-#include "public/rdcontrol/persistence/FormValue.h"
 #include "public/rdcontrol/controls/ImageNote.h"
 #include "public/rdcontrol/controls/LabelNote.h"
+#include "public/rdcontrol/persistence/FormValue.h"
 #include "public/rdcontrol/persistence/PropertyResolver.h"
 #include "support/Language.h"
 
@@ -16,12 +16,12 @@ namespace {
 // class of this library that descends from one of the platform's kinds (TRdComboBox from
 // TComboBox) is translated as that kind. The order of the tests below decides for a class that
 // descends from several of them (TLabelNote is also a label).
-const char* const kCaptionClasses[] = {"TLabel",       "TRdLabel",    "TButton",      "TGroupBox",
-                                       "TCheckBox",    "TRadioButton", "TMenuItem",   "TToolButton",
+const char* const kCaptionClasses[] = {"TLabel",       "TRdLabel",     "TButton",   "TGroupBox",
+                                       "TCheckBox",    "TRadioButton", "TMenuItem", "TToolButton",
                                        "TSpeedButton", "TTabSheet"};
 
 class TWindowTranslator {
-public:
+ public:
   TWindowTranslator(const TLanguage& language, TComponent& window)
       : FLanguage(language), FSection(language.Prefix() + "_" + window.Name()), FWindow(window) {}
 
@@ -34,7 +34,7 @@ public:
     for (int i = 0; i < FWindow.ComponentCount(); ++i) TranslateOwned(*FWindow.Component(i));
   }
 
-private:
+ private:
   std::string Key(const TComponent& component, const std::string& property) const {
     return component.Name() + "." + property;
   }
@@ -88,7 +88,8 @@ private:
     const bool hasSelection = bool(GetPropertyValue(component, "ItemIndex", selected));
     for (size_t i = 0; i < items.Items.size(); ++i) {
       TFormValue& item = items.Items[i];
-      if (item.Kind == TFormValue::vString) item.Text = FLanguage.ReadText(FSection, Indexed(component, "Items", i), item.Text);
+      if (item.Kind == TFormValue::vString)
+        item.Text = FLanguage.ReadText(FSection, Indexed(component, "Items", i), item.Text);
     }
     SetPropertyValue(component, "Items.Strings", items);
     if (hasSelection) SetPropertyValue(component, "ItemIndex", selected);

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "public/rdcontrol/persistence/ClassInfo.h"
 #include "public/rdcontrol/graphics/Colors.h"
+#include "public/rdcontrol/persistence/ClassInfo.h"
 #include "public/rdcontrol/persistence/Persistent.h"
 #include "public/rdcontrol/persistence/PropertyInfo.h"
 
