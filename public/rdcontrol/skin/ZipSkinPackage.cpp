@@ -4,6 +4,7 @@
 #include <set>
 
 bool TZipSkinPackage::Read(const std::string& path, std::string& bytes, std::string& error) {
+  bytes.clear();
   if (!TZipArchive::IsSafeName(path)) {
     error = "resource path '" + path + "' leaves the package";
     return false;
