@@ -67,6 +67,14 @@ TEST_F(QvbtoolSkinTest, PackLeavesLinksOutAndKeepsTheOldPackageOnFailure) {
   EXPECT_EQ(ReadBytes(Path("black.rcc")), before);
 }
 
+// A file name that a Windows reader would take as a path is not packed at all.
+TEST_F(QvbtoolSkinTest, PackRefusesNamesWithBackslashes) {
+  MakeFolder("black", {{"images\\..\\evil.png", "x"}});
+  EXPECT_EQ(Qvbtool("pack '" + Path("black") + "' '" + Path("black.rcc") + "'"), 1);
+  EXPECT_NE(Err().find("'images\\..\\evil.png' is not a plain relative name"), std::string::npos) << Err();
+  EXPECT_FALSE(std::filesystem::exists(Path("black.rcc")));
+}
+
 TEST_F(QvbtoolSkinTest, ErrorsNameTheirCause) {
   Pack("black", "black.rcc");
   WriteBytes(Path("garbage.rcc"), "not a zip");
