@@ -4,6 +4,7 @@
 #include <set>
 
 #include "platform/MemoryStream.h"
+#include "platform/Platform.h"
 #include "public/rdcontrol/skin/SkinRegistry.h"
 #include "tests/unit/rdcontrol/skin/SkinFixture.h"
 
@@ -182,6 +183,7 @@ TEST_F(SkinRegistryTest, UnloadWithdrawsEverythingAndResetsOnlyWhenAsked) {
     EXPECT_EQ(FRegistry.SkinPackagePath(), "");
     EXPECT_EQ(FRegistry.PublicPackagePath(), "");
     EXPECT_TRUE(FRegistry.RegisteredPackages().empty());
+    EXPECT_EQ(FRegistry.SkinFolder(), TPlatform::Current().Folders().Folder(TFolderKind::ExeFolder));
     EXPECT_NE(FRegistry.SkinFolder(), Path("skin") + "/");
     // The same skin registers again afterwards (it is no longer the current one).
     FRegistry.SetSkinFolder(Path("skin") + "/");
