@@ -8,7 +8,7 @@ PACKAGES=(
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config ccache clang-format
   # libraries
   libssl-dev libcurl4-openssl-dev zlib1g-dev libfmt-dev nlohmann-json3-dev
-  libfreetype-dev libspng-dev libx11-dev fonts-roboto-unhinted
+  libfreetype-dev libspng-dev libzip-dev libx11-dev fonts-roboto-unhinted
   # the X11 window system
   libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-xkb-dev libxcb-cursor-dev
   libxkbcommon-dev libxkbcommon-x11-dev
