@@ -65,7 +65,8 @@ TColorIdMap::TEntry& TColorIdMap::EnterLocked(TColor id, std::string_view name) 
     }
   }
   int32_t& head = FBuckets[id & (FBuckets.size() - 1)];
-  FEntries.push_back(TEntry{std::string(name), id, clUnresolvedColor, PlaceholderIndex, head});
+  FEntries.push_back(TEntry{id, clUnresolvedColor, PlaceholderIndex, head});
+  FNames.emplace_back(name);
   head = int32_t(FEntries.size() - 1);
   return FEntries.back();
 }
@@ -99,7 +100,7 @@ bool TColorIdMap::ColorToName(TColor color, std::string& name) const {
   std::lock_guard lock(FLock);
   const TEntry* entry = FindLocked(color);
   if (!entry) return false;
-  name = entry->Name;
+  name = FNames[size_t(entry - FEntries.data())];
   return true;
 }
 

@@ -45,8 +45,9 @@ class TColorIdMap {
   size_t BucketCount() const;
 
  private:
+  // Lookups touch only these 16 bytes; the names lie apart in FNames (same position), so that
+  // a large map stays in the caches.
   struct TEntry {
-    std::string Name;
     TColor Id;
     TColor Value;
     uint32_t Index;
@@ -59,5 +60,6 @@ class TColorIdMap {
 
   mutable std::mutex FLock;
   std::vector<TEntry> FEntries;
+  std::vector<std::string> FNames;
   std::vector<int32_t> FBuckets;  // first entry of each bucket, -1 when empty
 };
