@@ -9,15 +9,20 @@
 
 namespace {
 
-void BM_ColorIdLookup(benchmark::State& state) {
-  const int count = int(state.range(0));
-  TColorIdMap map;
+// Defines count colours spread over 97 sections and returns their ids in definition order.
+std::vector<TColor> DefineColors(TColorIdMap& map, int count) {
   std::vector<TColor> ids;
   for (int i = 0; i < count; ++i) {
     const std::string name = "skin" + std::to_string(i % 97) + ".color" + std::to_string(i);
     map.Define(name, uint32_t(i), TColor(i));
     ids.push_back(ColorIdOfName(name));
   }
+  return ids;
+}
+
+void BM_ColorIdLookup(benchmark::State& state) {
+  TColorIdMap map;
+  const std::vector<TColor> ids = DefineColors(map, int(state.range(0)));
   size_t next = 0;
   for (auto _ : state) {
     TColor value = 0;
@@ -30,14 +35,7 @@ BENCHMARK(BM_ColorIdLookup)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kN
 
 // The same through ColorToRGB, the call painting makes.
 void BM_ColorToRGBOfId(benchmark::State& state) {
-  const int count = int(state.range(0));
-  TColorIdMap& map = TColorIdMap::Process();
-  std::vector<TColor> ids;
-  for (int i = 0; i < count; ++i) {
-    const std::string name = "bench" + std::to_string(i % 97) + ".color" + std::to_string(i);
-    map.Define(name, uint32_t(i), TColor(i));
-    ids.push_back(ColorIdOfName(name));
-  }
+  const std::vector<TColor> ids = DefineColors(TColorIdMap::Process(), int(state.range(0)));
   size_t next = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(ColorToRGB(ids[next]));

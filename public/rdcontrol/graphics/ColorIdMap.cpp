@@ -1,21 +1,8 @@
 #include "public/rdcontrol/graphics/ColorIdMap.h"
 
-#include <charconv>
+#include "public/rdcontrol/graphics/ColorValue.h"
 
-namespace {
-
-bool IsDecimal(std::string_view s, TColor& value) {
-  int64_t n = 0;
-  const char* end = s.data() + s.size();
-  auto [ptr, ec] = std::from_chars(s.data(), end, n);
-  if (s.empty() || ec != std::errc() || ptr != end || n < INT32_MIN || n > int64_t(UINT32_MAX)) return false;
-  value = TColor(uint32_t(n));
-  return true;
-}
-
-}  // namespace
-
-TColorIdMap::TColorIdMap() : FBuckets(InitialBuckets, -1) {
+TColorIdMap::TColorIdMap() : FBuckets(InitialBuckets, TEntry{0, 0, EmptyIndex, 0}) {
   ResetLocked();
 }
 
@@ -34,7 +21,8 @@ void TColorIdMap::Reset() {
 }
 
 void TColorIdMap::ResetLocked() {
-  for (TEntry& entry : FEntries) {
+  for (TEntry& entry : FBuckets) {
+    if (entry.Index == EmptyIndex) continue;
     entry.Value = clUnresolvedColor;
     entry.Index = PlaceholderIndex;
   }
@@ -47,33 +35,39 @@ void TColorIdMap::ResetLocked() {
   });
 }
 
-const TColorIdMap::TEntry* TColorIdMap::FindLocked(TColor id) const {
-  for (int32_t i = FBuckets[id & (FBuckets.size() - 1)]; i >= 0; i = FEntries[size_t(i)].Next) {
-    if (FEntries[size_t(i)].Id == id) return &FEntries[size_t(i)];
+// The bucket that holds id, or the free bucket where it would go.
+template <class TBuckets>
+auto& TColorIdMap::SlotOf(TBuckets& buckets, TColor id) {
+  const size_t mask = buckets.size() - 1;
+  for (size_t at = id & mask;; at = (at + 1) & mask) {
+    auto& entry = buckets[at];
+    if (entry.Index == EmptyIndex || entry.Id == id) return entry;
   }
-  return nullptr;
+}
+
+const TColorIdMap::TEntry* TColorIdMap::FindLocked(TColor id) const {
+  const TEntry& entry = SlotOf(FBuckets, id);
+  return entry.Index == EmptyIndex ? nullptr : &entry;
 }
 
 TColorIdMap::TEntry& TColorIdMap::EnterLocked(TColor id, std::string_view name) {
-  if (const TEntry* found = FindLocked(id)) return const_cast<TEntry&>(*found);
-  if (FEntries.size() >= FBuckets.size()) {
-    FBuckets.assign(FBuckets.size() * 2, -1);
-    for (size_t i = 0; i < FEntries.size(); ++i) {
-      int32_t& head = FBuckets[FEntries[i].Id & (FBuckets.size() - 1)];
-      FEntries[i].Next = head;
-      head = int32_t(i);
+  TEntry* slot = &SlotOf(FBuckets, id);
+  if (slot->Index != EmptyIndex) return *slot;
+  if ((FNames.size() + 1) * 2 > FBuckets.size()) {
+    std::vector<TEntry> old(FBuckets.size() * 2, TEntry{0, 0, EmptyIndex, 0});
+    old.swap(FBuckets);
+    for (const TEntry& entry : old) {
+      if (entry.Index != EmptyIndex) SlotOf(FBuckets, entry.Id) = entry;
     }
+    slot = &SlotOf(FBuckets, id);
   }
-  int32_t& head = FBuckets[id & (FBuckets.size() - 1)];
-  FEntries.push_back(TEntry{id, clUnresolvedColor, PlaceholderIndex, head});
+  *slot = TEntry{id, clUnresolvedColor, PlaceholderIndex, uint32_t(FNames.size())};
   FNames.emplace_back(name);
-  head = int32_t(FEntries.size() - 1);
-  return FEntries.back();
+  return *slot;
 }
 
 TColor TColorIdMap::NameToColor(std::string_view name) {
-  TColor value;
-  if (IsDecimal(name, value)) return value;
+  if (std::optional<TColor> value = DecimalColor(name)) return *value;
   const TColor id = ColorIdOfName(name);
   std::lock_guard lock(FLock);
   EnterLocked(id, name);
@@ -100,13 +94,13 @@ bool TColorIdMap::ColorToName(TColor color, std::string& name) const {
   std::lock_guard lock(FLock);
   const TEntry* entry = FindLocked(color);
   if (!entry) return false;
-  name = FNames[size_t(entry - FEntries.data())];
+  name = FNames[entry->NameAt];
   return true;
 }
 
 size_t TColorIdMap::Count() const {
   std::lock_guard lock(FLock);
-  return FEntries.size();
+  return FNames.size();
 }
 
 size_t TColorIdMap::BucketCount() const {

@@ -11,8 +11,8 @@
 // current value}. Controls store colour ids; painting resolves them here (the process map is the
 // ColorToRGB resolver), so a skin switch changes what they paint without touching the controls.
 // An id that no skin defines is kept as a placeholder that paints as clUnresolvedColor, so that
-// a later skin can still supply it. Hashed in buckets (512 to start with, doubled whenever there
-// are more entries than buckets, so a lookup stays flat however many colours a skin defines).
+// a later skin can still supply it. Hashed in buckets (512 to start with, doubled whenever half
+// of them are taken, so a lookup stays flat however many colours a skin defines).
 // Every operation takes the map's own lock.
 class TColorIdMap {
  public:
@@ -45,21 +45,22 @@ class TColorIdMap {
   size_t BucketCount() const;
 
  private:
-  // Lookups touch only these 16 bytes; the names lie apart in FNames (same position), so that
-  // a large map stays in the caches.
+  // One bucket: lookups read only these 16 bytes, in one place; the names lie apart in FNames.
   struct TEntry {
     TColor Id;
     TColor Value;
-    uint32_t Index;
-    int32_t Next;  // next entry of the same bucket, -1 at the end
+    uint32_t Index;   // index in the colour table, or one of the marks; EmptyIndex: a free bucket
+    uint32_t NameAt;  // position in FNames
   };
+  static constexpr uint32_t EmptyIndex = UINT32_MAX - 2;
 
+  template <class TBuckets>
+  static auto& SlotOf(TBuckets& buckets, TColor id);
   const TEntry* FindLocked(TColor id) const;
   TEntry& EnterLocked(TColor id, std::string_view name);
   void ResetLocked();
 
   mutable std::mutex FLock;
-  std::vector<TEntry> FEntries;
+  std::vector<TEntry> FBuckets;  // open addressing: a colliding id takes the next free bucket
   std::vector<std::string> FNames;
-  std::vector<int32_t> FBuckets;  // first entry of each bucket, -1 when empty
 };

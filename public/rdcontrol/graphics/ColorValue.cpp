@@ -37,18 +37,6 @@ TColor SwapRedBlue(TColor v) {
   return (v & 0xFF00FF00) | (v >> 16 & 0xFF) | (v & 0xFF) << 16;
 }
 
-// A decimal number with an optional sign that fits 32 bits (a negative one is the platform's
-// signed form of the same value).
-std::optional<TColor> Decimal(std::string_view s) {
-  if (s.empty()) return std::nullopt;
-  int64_t value = 0;
-  const char* end = s.data() + s.size();
-  auto [ptr, ec] = std::from_chars(s.data(), end, value);
-  if (ec != std::errc() || ptr != end) return std::nullopt;
-  if (value < INT32_MIN || value > int64_t(UINT32_MAX)) return std::nullopt;
-  return TColor(uint32_t(value));
-}
-
 // "a,b,c" with three decimal bytes.
 std::optional<TColor> Triple(std::string_view s, TColorReading reading) {
   uint8_t parts[3];
@@ -101,7 +89,17 @@ std::optional<TColorValue> ParseColorValue(std::string_view text, TColorReading 
     if (auto v = Hex(text)) return Plain(SwapRedBlue(*v));
     return std::nullopt;
   }
-  if (auto v = Decimal(text)) return Plain(*v);
+  if (auto v = DecimalColor(text)) return Plain(*v);
   if (auto v = Hex(text)) return Plain(*v);
   return std::nullopt;
+}
+
+std::optional<TColor> DecimalColor(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  int64_t value = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || ptr != end) return std::nullopt;
+  if (value < INT32_MIN || value > int64_t(UINT32_MAX)) return std::nullopt;
+  return TColor(uint32_t(value));
 }

@@ -23,3 +23,7 @@ struct TColorValue {
 // Red and blue are swapped into the platform layout wherever the digits run red first.
 // Returns nothing when no rule fits.
 std::optional<TColorValue> ParseColorValue(std::string_view text, TColorReading reading);
+
+// A decimal colour: an optional "-" and digits that fit 32 bits (a negative number is the
+// platform's signed form of the same value).
+std::optional<TColor> DecimalColor(std::string_view text);

@@ -84,7 +84,7 @@ TEST(ColorIdMapTest, ManyColoursGrowTheBuckets) {
   TColorIdMap map;
   EXPECT_EQ(map.BucketCount(), TColorIdMap::InitialBuckets);
   for (uint32_t i = 0; i < 5000; ++i) map.Define("c.k" + std::to_string(i), i, i * 7);
-  EXPECT_GE(map.BucketCount(), map.Count());
+  EXPECT_GE(map.BucketCount(), 2 * map.Count());
   for (uint32_t i = 0; i < 5000; ++i) {
     TColor value = 0;
     ASSERT_TRUE(map.Resolve(ColorIdOfName("C.K" + std::to_string(i)), value)) << i;
