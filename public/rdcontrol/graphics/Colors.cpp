@@ -141,7 +141,11 @@ TColor ColorToRGB(TColor c) {
   const TColor low = c & 0xFFFFFF;
   if (low < 256) return low < std::size(SystemColors) ? SystemColors[low] : clBlack;
   TColor rgb = clUnresolvedColor;
-  if (Resolver() && Resolver()(c, rgb)) return rgb & 0xFFFFFF;
+  if (Resolver() && Resolver()(c, rgb)) {
+    // A skin colour may name a system colour; it paints as that colour, never as another id.
+    if (IsSystemColor(rgb)) return ColorToRGB(rgb);
+    return rgb & 0xFFFFFF;
+  }
   return clUnresolvedColor;
 }
 

@@ -8,6 +8,8 @@
 // above (persistence, controls, skin) build on it, never the other way round.
 
 #include "public/rdcontrol/graphics/Bitmap.h"
+#include "public/rdcontrol/graphics/ColorIdMap.h"
+#include "public/rdcontrol/graphics/ColorValue.h"
 #include "public/rdcontrol/graphics/Colors.h"
 #include "public/rdcontrol/graphics/Font.h"
 #include "public/rdcontrol/graphics/FontFace.h"

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/TextCodec.h"
+#include "public/rdcontrol/graphics/ColorIdMap.h"
 
 const char* PropTypeName(TPropType type) {
   switch (type) {
@@ -184,8 +185,8 @@ bool ToColor(const TFormValue& v, TColor& out, std::string* error) {
     if (ParseIntText(t, n)) return ToColor(TFormValue::Integer(n), out, error);
     if (t.empty()) return Fail(error, "a colour is expected");
     if (IdentToColor(t, out)) return true;
-    // Any other name is a named skin colour, resolved when painting.
-    out = ColorIdOfName(t);
+    // Any other name is a named skin colour, resolved when painting; the id map keeps its name.
+    out = TColorIdMap::Process().NameToColor(t);
     return true;
   }
   return Fail(error, fmt::format("a colour is expected, not {}", KindName(v)));

@@ -4,3 +4,5 @@
 // to the controls below it. It builds on the controls, persistence and graphics rooms; nothing
 // below includes from it. The skin options that controls publish themselves (skin class,
 // form-skin options, skin style component) stay in the controls room, since controls own them.
+
+#include "public/rdcontrol/skin/SkinColorTable.h"
