@@ -13,6 +13,7 @@
 #include "public/rdcontrol/graphics/FontFace.h"
 #include "public/rdcontrol/graphics/GlyphCache.h"
 #include "public/rdcontrol/graphics/Painter.h"
+#include "public/rdcontrol/graphics/PngImage.h"
 #include "public/rdcontrol/graphics/PngCodec.h"
 #include "public/rdcontrol/graphics/Rect.h"
 #include "public/rdcontrol/graphics/TextLayout.h"
