@@ -6,6 +6,7 @@
 #include "platform/Platform.h"
 #include "platform/Resources.h"
 #include "platform/TextCodec.h"
+#include "public/rdcontrol/graphics/IconImage.h"
 #include "public/rdcontrol/graphics/PngCodec.h"
 #include "public/rdcontrol/persistence/PropertyTable.h"
 
@@ -78,9 +79,17 @@ void TPicture::Decode() const {
         case TGraphicClass::Png:
           bytes.assign(graphic);
           break;
-        case TGraphicClass::Icon:
-          FLoadError = "icons are not supported";
+        case TGraphicClass::Icon: {
+          // The icon file, or the icon file after its length in four bytes.
+          std::string_view ico = graphic;
+          if (!TIconImage::HasHeader(ico) && ico.size() >= 4 && TIconImage::HasHeader(ico.substr(4)))
+            ico.remove_prefix(4);
+          TBitmap pixels;
+          if (!TIconImage::Decode(ico, pixels, &FLoadError)) return;
+          FPng = std::make_unique<TPngImage>();
+          FPng->SetBitmap(std::move(pixels));
           return;
+        }
         default:
           FLoadError = "unknown picture class \"" + cls + "\"";
           return;

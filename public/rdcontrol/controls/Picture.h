@@ -27,7 +27,7 @@ class TPicture : public TPersistent {
  public:
   // The graphic class that stored picture data is read as. The PNG class names of the platform
   // and of older versions of the library, and data of any other class that starts with the PNG
-  // signature, are PNG; "TIcon" is an icon, which this build does not decode.
+  // signature, are PNG; "TIcon" is an icon file (TIconImage).
   enum class TGraphicClass { None, Png, Icon, Unknown };
   static TGraphicClass GraphicClassFor(const std::string& className, std::string_view graphicData);
   // The graphic class of a file by its name: "png" in any letter case is PNG.
@@ -49,7 +49,8 @@ class TPicture : public TPersistent {
   void SetFileName(const std::string& name);
   // The class name inside Data ("TPngImage"); empty without data.
   std::string GraphicClassName() const;
-  // The decoded PNG graphic with its drawing attributes; null when the picture holds none.
+  // The decoded graphic with its drawing attributes (an icon's pixels with the default ones);
+  // null when the picture holds none or it cannot be read.
   const TPngImage* PngImage() const;
   // Why the stored data could not be read ("" when it could or there is none).
   const std::string& LoadError() const;

@@ -5,6 +5,7 @@
 #include "public/rdcontrol/controls/Picture.h"
 #include "public/rdcontrol/controls/RdForm.h"
 #include "public/rdcontrol/persistence/FormReader.h"
+#include "tests/unit/common/IconBuilder.h"
 #include "tests/unit/common/TempFolderTest.h"
 
 namespace {
@@ -40,7 +41,14 @@ std::string Hex(const std::string& bytes) {
 TEST(PictureTest, StoredGraphicClassesFromAWindowDescription) {
   RegisterControlClasses();
   const std::string brokenPng = Png().substr(0, 40);
-  const std::string icon = std::string("\0\0\1\0\1\0", 6) + std::string(16, '\0');
+  // A 2x1 red-blue icon; stored either as the icon file or after its length in four bytes.
+  const std::string icon =
+      TIconBuilder()
+          .Add(2, 1, 32, TIconBuilder::Dib(2, 1, 32, {}, {std::string("\0\0\xFF\xFF\xFF\0\0\xFF", 8)}, {}))
+          .File();
+  std::string sizedIcon;
+  TIconBuilder::Le(sizedIcon, uint32_t(icon.size()), 4);
+  sizedIcon += icon;
   struct TCase {
     const char* Name;
     std::string Data;
@@ -54,7 +62,9 @@ TEST(PictureTest, StoredGraphicClassesFromAWindowDescription) {
       {"library lite PNG class", Stored("TRdLitePng", Png()), TClass::Png, true, ""},
       {"other class holding a PNG", Stored("TBitmap", Png()), TClass::Png, true, ""},
       {"PNG without a class name", Png(), TClass::Png, true, ""},
-      {"icon", Stored("TIcon", icon), TClass::Icon, false, "icon"},
+      {"icon", Stored("TIcon", icon), TClass::Icon, true, ""},
+      {"icon after its length", Stored("TIcon", sizedIcon), TClass::Icon, true, ""},
+      {"broken icon", Stored("TIcon", icon.substr(0, 30)), TClass::Icon, false, "icon"},
       {"other class", Stored("TBitmap", "BM" + std::string(60, '\0')), TClass::Unknown, false, "TBitmap"},
       {"PNG class with a broken file", Stored("TPngImage", brokenPng), TClass::Png, false, "PNG"},
       {"PNG class with other data", Stored("TPngImage", "GIF89a"), TClass::Png, false, "not a PNG"},
