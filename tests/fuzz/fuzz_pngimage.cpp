@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (attributes.SmoothFilter() > psfSmooth || attributes.SmoothFilter() < psfDefault) std::abort();
   TPngImage reread;
   reread.ReadAttributes(attributes.AttributeText());
-  if (reread.AlphaBlendValue() != attributes.AlphaBlendValue() || reread.GrayMode() != attributes.GrayMode() ||
-      reread.SmoothFilter() != attributes.SmoothFilter())
+  if (reread.AlphaBlendValue() != attributes.AlphaBlendValue() ||
+      reread.GrayMode() != attributes.GrayMode() || reread.SmoothFilter() != attributes.SmoothFilter())
     std::abort();
 
   TPngImage image;
