@@ -1,14 +1,15 @@
 #pragma once
+#include "public/rdcontrol/graphics/PngImage.h"
 #include "public/rdcontrol/graphics/TextLayout.h"
 #include "public/rdcontrol/persistence/PropertyInfo.h"
 
 // The platform enumerations that the control classes publish, with their names for the
-// property tables. (TAlignment and TVerticalAlignment come from the text layout.)
+// property tables. (TAlignment and TVerticalAlignment come from the text layout,
+// TPngSmoothFilter from the PNG picture.)
 enum TTextLayoutPos { tlTop, tlCenter, tlBottom };
 enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 enum TEllipsisPosition { epNone, epPathEllipsis, epEndEllipsis, epWordEllipsis };
 enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
-enum TPngSmoothFilter { psfDefault, psfFastSmooth, psfSmooth };
 enum TScrollBarKind { sbHorizontal, sbVertical };
 enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
 enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };

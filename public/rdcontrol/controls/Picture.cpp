@@ -1,9 +1,12 @@
 #include "public/rdcontrol/controls/Picture.h"
 
+#include <cstring>
+
 #include "platform/FileSystem.h"
 #include "platform/Platform.h"
 #include "platform/Resources.h"
 #include "platform/TextCodec.h"
+#include "public/rdcontrol/graphics/IconImage.h"
 #include "public/rdcontrol/graphics/PngCodec.h"
 #include "public/rdcontrol/persistence/PropertyTable.h"
 
@@ -26,7 +29,27 @@ std::string WrapPng(const std::string& png) {
   data += png;
   return data;
 }
+
+bool HasPngExtension(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
+  return SameText(path.substr(dot + 1), "png");
+}
 }  // namespace
+
+TPicture::TGraphicClass TPicture::GraphicClassFor(const std::string& className,
+                                                  std::string_view graphicData) {
+  if (className == "TPngImage" || className == "TPNGGraphic" || className == "TRdLitePng")
+    return TGraphicClass::Png;
+  if (className == "TIcon") return TGraphicClass::Icon;
+  if (TPngCodec::HasSignature(graphicData)) return TGraphicClass::Png;
+  return className.empty() && graphicData.empty() ? TGraphicClass::None : TGraphicClass::Unknown;
+}
+
+TPicture::TGraphicClass TPicture::GraphicClassForFile(const std::string& path) {
+  return HasPngExtension(path) ? TGraphicClass::Png : TGraphicClass::Unknown;
+}
 
 bool TPicture::Empty() const {
   return FData.empty() && FText.empty() && FFileName.empty();
@@ -41,33 +64,67 @@ std::string TPicture::GraphicClassName() const {
 
 void TPicture::Decode() const {
   FDecoded = true;
-  FBitmap = TBitmap();
+  FPng.reset();
+  FLoadError.clear();
   std::string bytes;
   if (!FData.empty()) {
-    std::string cls = GraphicClassName();
-    // Stored data of any class that starts with the PNG signature is read as PNG.
-    size_t start = cls.empty() ? 0 : 1 + cls.size();
-    bytes = FData.substr(start);
-    if (!TPngCodec::HasSignature(bytes) && TPngCodec::HasSignature(FData)) bytes = FData;
+    // Raw PNG data without the class name prefix is accepted as well.
+    if (TPngCodec::HasSignature(FData)) {
+      bytes = FData;
+    } else {
+      const std::string cls = GraphicClassName();
+      const std::string_view graphic =
+          std::string_view(FData).substr(cls.empty() ? FData.size() : 1 + cls.size());
+      switch (GraphicClassFor(cls, graphic)) {
+        case TGraphicClass::Png:
+          bytes.assign(graphic);
+          break;
+        case TGraphicClass::Icon: {
+          // The icon file, or the icon file after its length in four bytes.
+          std::string_view ico = graphic;
+          if (!TIconImage::HasHeader(ico) && ico.size() >= 4 && TIconImage::HasHeader(ico.substr(4)))
+            ico.remove_prefix(4);
+          TBitmap pixels;
+          if (!TIconImage::Decode(ico, pixels, &FLoadError)) return;
+          FPng = std::make_unique<TPngImage>();
+          FPng->SetBitmap(std::move(pixels));
+          return;
+        }
+        default:
+          FLoadError = "unknown picture class \"" + cls + "\"";
+          return;
+      }
+    }
   } else if (!FFileName.empty()) {
     std::string_view res = FindResource(FFileName);
     if (!res.empty()) {
       bytes.assign(res);
     } else {
-      TBitmap b;
-      if (TPngCodec::LoadFromFile(FFileName, b)) FBitmap = std::move(b);
+      auto png = std::make_unique<TPngImage>();
+      if (png->LoadFromFile(FFileName, &FLoadError)) FPng = std::move(png);
       return;
     }
+  } else {
+    return;
   }
-  if (!bytes.empty()) {
-    TBitmap b;
-    if (TPngCodec::Decode(bytes, b)) FBitmap = std::move(b);
-  }
+  auto png = std::make_unique<TPngImage>();
+  if (png->LoadFromBytes(bytes, &FLoadError)) FPng = std::move(png);
+}
+
+const TPngImage* TPicture::PngImage() const {
+  if (!FDecoded) Decode();
+  return FPng.get();
+}
+
+const std::string& TPicture::LoadError() const {
+  if (!FDecoded) Decode();
+  return FLoadError;
 }
 
 const TBitmap& TPicture::Bitmap() const {
-  if (!FDecoded) Decode();
-  return FBitmap;
+  static const TBitmap None;
+  const TPngImage* png = PngImage();
+  return png ? png->Bitmap() : None;
 }
 
 void TPicture::SetData(const std::string& data) {
@@ -76,6 +133,8 @@ void TPicture::SetData(const std::string& data) {
   Changed();
 }
 
+// The lines of a skin image. The skin image class will be created from them here, its reading
+// errors raised again with "rdg: " in front; for now they are kept as stored.
 void TPicture::SetText(const std::string& text) {
   if (FText == text) return;
   FText = text;
@@ -100,11 +159,19 @@ void TPicture::SetBitmap(const TBitmap& bitmap) {
   Changed();
 }
 
-bool TPicture::LoadFromFile(const std::string& path) {
-  TBitmap b;
+bool TPicture::LoadFromFile(const std::string& path, std::string* error) {
   std::string bytes;
-  if (TPlatform::Current().Files().ReadAll(path, bytes) != 0) return false;
-  if (bytes.empty() || !TPngCodec::HasSignature(bytes) || !TPngCodec::Decode(bytes, b)) return false;
+  if (int rc = TPlatform::Current().Files().ReadAll(path, bytes)) {
+    if (error) *error = "cannot read " + path + ": " + std::strerror(rc);
+    return false;
+  }
+  // A ".png" file is read as PNG whatever it holds; other names only with PNG contents.
+  if (GraphicClassForFile(path) != TGraphicClass::Png && !TPngCodec::HasSignature(bytes)) {
+    if (error) *error = "unknown picture format: " + path;
+    return false;
+  }
+  TPngImage png;
+  if (!png.LoadFromBytes(bytes, error)) return false;
   FText.clear();
   FFileName.clear();
   FData = WrapPng(bytes);
@@ -133,17 +200,15 @@ void TPicture::Assign(const TPersistent& source) {
 }
 
 bool TPicture::Draw(TPainter& painter, const TRect& dst, const TNineGrid* grid, uint8_t opacity) const {
-  const TBitmap& b = Bitmap();
-  if (b.Empty() || dst.IsEmpty()) return false;
-  TImageDrawOptions options;
-  options.Opacity = opacity;
-  options.Filter = TResampleFilter::Bilinear;
-  painter.DrawNineGrid(b, dst, grid ? *grid : TNineGrid{}, options);
+  const TPngImage* png = PngImage();
+  if (!png || png->Empty() || dst.IsEmpty()) return false;
+  png->Draw(painter, dst, grid, opacity);
   return true;
 }
 
 void TPicture::Changed() {
   FDecoded = false;
-  FBitmap = TBitmap();
+  FPng.reset();
+  FLoadError.clear();
   if (OnChange) OnChange();
 }

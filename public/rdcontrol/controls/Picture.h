@@ -6,6 +6,7 @@
 
 #include "public/rdcontrol/graphics/Bitmap.h"
 #include "public/rdcontrol/graphics/Painter.h"
+#include "public/rdcontrol/graphics/PngImage.h"
 #include "public/rdcontrol/persistence/Persistent.h"
 
 // A picture property. A description stores it in one of three forms:
@@ -14,12 +15,24 @@
 //   - Text: the attribute lines of a skin image ("imgname=images/smallwindow_bg.png");
 //   - FileName: the name of an artwork file, looked up among the built-in resources first and
 //     then in the file system.
-// The picture decodes PNG data on first use. Skin images are kept as their lines until the skin
-// image class takes them over; they draw nothing yet.
+// The picture decodes its data on first use into the graphic its class name calls for (see
+// GraphicClassFor). Skin images are kept as their lines; SetText is where the skin image class
+// will parse them (its errors carrying the prefix "rdg:"); until then they draw nothing.
+// The platform's own drawing routines need no alpha repair here: every painter operation
+// composites premultiplied pixels and writes alpha, so pictures drawn onto transparent surfaces
+// (layered shadows, PNG canvases) keep a correct alpha channel.
 class TPicture : public TPersistent {
   QVB_PERSISTENT(TPicture)
 
  public:
+  // The graphic class that stored picture data is read as. The PNG class names of the platform
+  // and of older versions of the library, and data of any other class that starts with the PNG
+  // signature, are PNG; "TIcon" is an icon file (TIconImage).
+  enum class TGraphicClass { None, Png, Icon, Unknown };
+  static TGraphicClass GraphicClassFor(const std::string& className, std::string_view graphicData);
+  // The graphic class of a file by its name: "png" in any letter case is PNG.
+  static TGraphicClass GraphicClassForFile(const std::string& path);
+
   TPicture() = default;
 
   bool Empty() const;
@@ -36,17 +49,24 @@ class TPicture : public TPersistent {
   void SetFileName(const std::string& name);
   // The class name inside Data ("TPngImage"); empty without data.
   std::string GraphicClassName() const;
+  // The decoded graphic with its drawing attributes (an icon's pixels with the default ones);
+  // null when the picture holds none or it cannot be read.
+  const TPngImage* PngImage() const;
+  // Why the stored data could not be read ("" when it could or there is none).
+  const std::string& LoadError() const;
   bool IsSkinImage() const { return !FText.empty(); }
 
   // A picture from code: stored as PNG data.
   void SetBitmap(const TBitmap& bitmap);
-  // Loads a PNG file (any name ending in .png, or PNG bytes under any name); false when the
-  // file cannot be read or is not a PNG. The picture keeps its content on failure.
-  bool LoadFromFile(const std::string& path);
+  // Loads a PNG file (any name ending in .png, or PNG bytes under any name); false with a
+  // message when the file cannot be read or is not a sound PNG. The picture keeps its content
+  // on failure.
+  bool LoadFromFile(const std::string& path, std::string* error = nullptr);
   void Clear();
 
-  // Draws the picture into dst: stretched whole, or by nine-grid drawing when grid is given and
-  // not empty. Returns false (drawing nothing) when there is no picture to draw.
+  // Draws the picture into dst: stretched whole with the graphic's filter, or by nine-grid
+  // drawing when grid is given and not empty; opacity multiplies the graphic's own. Returns
+  // false (drawing nothing) when there is no picture to draw.
   bool Draw(TPainter& painter, const TRect& dst, const TNineGrid* grid = nullptr,
             uint8_t opacity = 255) const;
 
@@ -65,5 +85,6 @@ class TPicture : public TPersistent {
   std::string FFileName;
   TPersistent* FOwner{nullptr};
   mutable bool FDecoded{false};
-  mutable TBitmap FBitmap;
+  mutable std::unique_ptr<TPngImage> FPng;
+  mutable std::string FLoadError;
 };
