@@ -101,7 +101,7 @@ void TDemoDriver::Watch() {
         Report("install-folder " + FRun.FInstallPath);
         ReportControls();
       }
-      if (page == TfrmQVBDownloader::TPage::Finished && FClicks) OnFinishedPage();
+      if (page == TfrmQVBDownloader::TPage::Finished) OnFinishedPage();
     } else if (page == TfrmQVBDownloader::TPage::Download && now - FLastPictureMs >= kPictureRefreshMs) {
       SavePicture(page, false);
       FLastPictureMs = now;
@@ -129,11 +129,14 @@ void TDemoDriver::WatchNotice() {
       Report(std::string("notice-at ") + name + " " + std::to_string(at.X) + " " + std::to_string(at.Y));
 }
 
+// The outcome is reported in both modes: the demo waits for the browser's record only after a
+// run that ended on success, whoever clicked Run Now.
 void TDemoDriver::OnFinishedPage() {
-  FFinishing = true;
-  TEventLoop::Main().KillTimer(FWatchTimer);
   const bool success = FWindow.Ctl<TControl>("btnFinished").Visible();
   Report(std::string("finished ") + (success ? "success" : "failure"));
+  if (!FClicks) return;  // the person at the window (or the window test) clicks
+  FFinishing = true;
+  TEventLoop::Main().KillTimer(FWatchTimer);
   // Posted, so the click comes as the next input after the page has been shown.
   TEventLoop::Main().Post([this, success] { Click(success ? "btnFinished" : "Rdbtn_FinishpgClose"); });
 }
