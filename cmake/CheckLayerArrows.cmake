@@ -2,15 +2,15 @@
 # Fails when a file includes from a layer above its own. Each rule names a folder and the
 # folders its files may include from (by path from the repository root); system and library
 # headers in <> are not checked. The control library's rooms, from the bottom up, are
-# graphics, persistence, controls, skin; the download engine knows no window and no service.
+# graphics, persistence, skin, controls; the download engine knows no window and no service.
 set(rules
   "platform/|platform/"
   "support/|platform/ support/"
   "service/|platform/ support/ service/"
   "public/rdcontrol/graphics/|platform/ support/ public/rdcontrol/graphics/"
   "public/rdcontrol/persistence/|platform/ support/ public/rdcontrol/graphics/ public/rdcontrol/persistence/"
-  "public/rdcontrol/controls/|platform/ support/ public/rdcontrol/graphics/ public/rdcontrol/persistence/ public/rdcontrol/controls/"
-  "public/rdcontrol/skin/|platform/ support/ public/rdcontrol/"
+  "public/rdcontrol/skin/|platform/ support/ public/rdcontrol/graphics/ public/rdcontrol/persistence/ public/rdcontrol/skin/"
+  "public/rdcontrol/controls/|platform/ support/ public/rdcontrol/"
   "Installer/Downloader/Engine/|platform/ support/ Installer/Downloader/Engine/")
 set(faults "")
 foreach(rule ${rules})

@@ -29,10 +29,10 @@
 #include "public/rdcontrol/controls/RdPanel.h"
 #include "public/rdcontrol/controls/RdProgressBar.h"
 #include "public/rdcontrol/controls/RdScrollBar.h"
-#include "public/rdcontrol/controls/RdSkinStyle.h"
 #include "public/rdcontrol/controls/RdStretchImage.h"
 #include "public/rdcontrol/controls/RdTimer.h"
 #include "public/rdcontrol/persistence/ClassRegistry.h"
+#include "public/rdcontrol/skin/RdSkinStyle.h"
 
 // NOTE: one explicit list called from the form's constructor, not static registrations in each
 // class's file: a static library drops object files nothing refers to, and with them such

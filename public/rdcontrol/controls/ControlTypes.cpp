@@ -35,12 +35,6 @@ const TEnumInfo& BevelCutNames() {
       {{"bvNone", bvNone}, {"bvLowered", bvLowered}, {"bvRaised", bvRaised}, {"bvSpace", bvSpace}}};
   return n;
 }
-const TEnumInfo& SmoothFilterNames() {
-  static const TEnumInfo n{
-      "TPngSmoothFilter",
-      {{"psfDefault", psfDefault}, {"psfFastSmooth", psfFastSmooth}, {"psfSmooth", psfSmooth}}};
-  return n;
-}
 const TEnumInfo& ScrollBarKindNames() {
   static const TEnumInfo n{"TScrollBarKind", {{"sbHorizontal", sbHorizontal}, {"sbVertical", sbVertical}}};
   return n;

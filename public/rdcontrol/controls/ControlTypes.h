@@ -4,8 +4,7 @@
 #include "public/rdcontrol/persistence/PropertyInfo.h"
 
 // The platform enumerations that the control classes publish, with their names for the
-// property tables. (TAlignment and TVerticalAlignment come from the text layout,
-// TPngSmoothFilter from the PNG picture.)
+// property tables. (TAlignment and TVerticalAlignment come from the text layout.)
 enum TTextLayoutPos { tlTop, tlCenter, tlBottom };
 enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 enum TEllipsisPosition { epNone, epPathEllipsis, epEndEllipsis, epWordEllipsis };
@@ -20,7 +19,6 @@ const TEnumInfo& TextLayoutNames();
 const TEnumInfo& CheckBoxStateNames();
 const TEnumInfo& EllipsisPositionNames();
 const TEnumInfo& BevelCutNames();
-const TEnumInfo& SmoothFilterNames();
 const TEnumInfo& ScrollBarKindNames();
 const TEnumInfo& ComboBoxStyleNames();
 const TEnumInfo& EditCharCaseNames();

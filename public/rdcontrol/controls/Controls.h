@@ -5,8 +5,9 @@
 // combo boxes, panels, page notes, progress and scroll bars, menus, tray icon and balloon
 // hints, the property sub-objects they publish (pictures, fonts, design rectangles, size
 // constraints, form-skin options) and the translation of a window's captions. It builds on
-// persistence and graphics, registers its classes with the class registry
-// (RegisterControlClasses) and includes nothing of the skin room above it.
+// the skin room (skin selectors, skin images, named colours), persistence and graphics, and
+// registers its classes, the skin room's components among them, with the class registry
+// (RegisterControlClasses).
 
 #include "public/rdcontrol/controls/ApplicationException.h"
 #include "public/rdcontrol/controls/BalloonHint.h"
@@ -53,9 +54,6 @@
 #include "public/rdcontrol/controls/RdProgressBar.h"
 #include "public/rdcontrol/controls/RdScrollBar.h"
 #include "public/rdcontrol/controls/RdScrollBarImages.h"
-#include "public/rdcontrol/controls/RdSkinClass.h"
-#include "public/rdcontrol/controls/RdSkinClassDraw.h"
-#include "public/rdcontrol/controls/RdSkinStyle.h"
 #include "public/rdcontrol/controls/RdStretchImage.h"
 #include "public/rdcontrol/controls/RdTimer.h"
 #include "public/rdcontrol/controls/ShadowFrame.h"

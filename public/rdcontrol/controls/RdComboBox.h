@@ -5,7 +5,7 @@
 #include "public/rdcontrol/controls/DesignRect.h"
 #include "public/rdcontrol/controls/Picture.h"
 #include "public/rdcontrol/controls/RdAutoAlign.h"
-#include "public/rdcontrol/controls/RdSkinClass.h"
+#include "public/rdcontrol/skin/RdSkinClass.h"
 
 class TRdScrollBar;
 class TRdFormSkin;

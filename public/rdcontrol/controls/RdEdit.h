@@ -4,7 +4,7 @@
 #include "public/rdcontrol/controls/Picture.h"
 #include "public/rdcontrol/controls/RdAutoAlign.h"
 #include "public/rdcontrol/controls/RdFont.h"
-#include "public/rdcontrol/controls/RdSkinClass.h"
+#include "public/rdcontrol/skin/RdSkinClass.h"
 
 // The library's edit: frame pictures by state drawn by nine-grid slicing, fonts by state.
 class TRdEdit : public TEdit {

@@ -3,9 +3,9 @@
 #include "public/rdcontrol/controls/EllipseSize.h"
 #include "public/rdcontrol/controls/Picture.h"
 #include "public/rdcontrol/controls/RdFormSkinBkgOpt.h"
-#include "public/rdcontrol/controls/RdSkinClass.h"
 #include "public/rdcontrol/controls/ShadowFrame.h"
 #include "public/rdcontrol/persistence/Component.h"
+#include "public/rdcontrol/skin/RdSkinClass.h"
 
 class TCustomForm;
 class TWinControl;

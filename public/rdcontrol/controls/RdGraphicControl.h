@@ -1,7 +1,7 @@
 #pragma once
 #include "public/rdcontrol/controls/GraphicControl.h"
 #include "public/rdcontrol/controls/RdAutoAlign.h"
-#include "public/rdcontrol/controls/RdSkinClass.h"
+#include "public/rdcontrol/skin/RdSkinClass.h"
 
 // The library's windowless control base: the platform's graphic control with the skin selector
 // (AllSkin), the hit-test switch and the alignment helper published.

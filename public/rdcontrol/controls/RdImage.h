@@ -1,7 +1,7 @@
 #pragma once
 #include "public/rdcontrol/controls/Image.h"
 #include "public/rdcontrol/controls/RdAutoAlign.h"
-#include "public/rdcontrol/controls/RdSkinClass.h"
+#include "public/rdcontrol/skin/RdSkinClass.h"
 
 // The library's image control: the platform image with the skin selector, the hit-test switch
 // and paint events before and after the picture.

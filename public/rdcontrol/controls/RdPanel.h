@@ -1,7 +1,7 @@
 #pragma once
 #include "public/rdcontrol/controls/Panel.h"
 #include "public/rdcontrol/controls/RdAutoAlign.h"
-#include "public/rdcontrol/controls/RdSkinClass.h"
+#include "public/rdcontrol/skin/RdSkinClass.h"
 
 // The library's panel: an optional two-colour gradient, translucency decided by the colours'
 // opacity (clNone paints nothing, so the window behind shows through), the hit-test switch.

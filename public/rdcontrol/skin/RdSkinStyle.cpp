@@ -1,4 +1,4 @@
-#include "public/rdcontrol/controls/RdSkinStyle.h"
+#include "public/rdcontrol/skin/RdSkinStyle.h"
 
 #include "public/rdcontrol/persistence/PropertyTable.h"
 

@@ -1,8 +1,7 @@
 #pragma once
-#include "public/rdcontrol/controls/ControlTypes.h"
-#include "public/rdcontrol/controls/RdSkinClassDraw.h"
 #include "public/rdcontrol/persistence/Persistent.h"
 #include "public/rdcontrol/persistence/StringList.h"
+#include "public/rdcontrol/skin/RdSkinClassDraw.h"
 
 // A control's skin selector (its published AllSkin): which section of the skin definition
 // applies to the control. The values are kept here; applying a skin section is the skin

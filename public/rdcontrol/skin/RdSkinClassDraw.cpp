@@ -1,6 +1,13 @@
-#include "public/rdcontrol/controls/RdSkinClassDraw.h"
+#include "public/rdcontrol/skin/RdSkinClassDraw.h"
 
 #include "public/rdcontrol/persistence/PropertyTable.h"
+
+const TEnumInfo& SmoothFilterNames() {
+  static const TEnumInfo n{
+      "TPngSmoothFilter",
+      {{"psfDefault", psfDefault}, {"psfFastSmooth", psfFastSmooth}, {"psfSmooth", psfSmooth}}};
+  return n;
+}
 
 const TClassInfo& TRdSkinClassDraw::StaticClass() {
   using C = TRdSkinClassDraw;

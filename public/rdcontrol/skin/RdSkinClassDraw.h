@@ -1,6 +1,10 @@
 #pragma once
-#include "public/rdcontrol/controls/ControlTypes.h"
+#include "public/rdcontrol/graphics/PngImage.h"
 #include "public/rdcontrol/persistence/Persistent.h"
+#include "public/rdcontrol/persistence/PropertyInfo.h"
+
+// The names of the PNG resampling filters for the property tables.
+const TEnumInfo& SmoothFilterNames();
 
 // Drawing options of a skin selector.
 class TRdSkinClassDraw : public TPersistent {

@@ -1,4 +1,4 @@
-#include "public/rdcontrol/controls/RdSkinClass.h"
+#include "public/rdcontrol/skin/RdSkinClass.h"
 
 #include "public/rdcontrol/persistence/PropertyTable.h"
 
