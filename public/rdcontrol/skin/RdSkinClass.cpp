@@ -14,3 +14,5 @@ const TClassInfo& TRdSkinClass::StaticClass() {
                                      .Build();
   return info;
 }
+
+void TRdSkinClass::ReskinAll() {}

@@ -19,6 +19,9 @@ class TRdSkinClass : public TPersistent {
   TRdSkinClassDraw& Draw() { return FDraw; }
   TPersistent* GetOwner() const override { return FOwner; }
 
+  // Re-applies every active selector, then asks the windows to redraw (after a skin change).
+  static void ReskinAll();
+
   bool FClearOwnerPic{false};
   bool FForceUseSkinPic{false};
 
