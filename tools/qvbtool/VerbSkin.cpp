@@ -1,11 +1,16 @@
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/Platform.h"
+#include "platform/TextCodec.h"
+#include "public/rdcontrol/graphics/ColorIdMap.h"
+#include "public/rdcontrol/skin/SkinDefinition.h"
 #include "public/rdcontrol/skin/SkinPackage.h"
+#include "public/rdcontrol/skin/SkinRegistry.h"
 #include "public/rdcontrol/skin/ZipArchive.h"
 #include "tools/qvbtool/Verb.h"
 
@@ -14,6 +19,9 @@
 // qvbtool skin list PACKAGE [FOLDER] — the sub-folders (with a trailing '/') and files of a
 //   package's folder, one a line.
 // qvbtool skin cat PACKAGE PATH — the bytes of one resource on standard output.
+// qvbtool skin colors PACKAGE... — registers the packages (one named "public" as the public
+//   package, at most one other as the skin), loads the skin definition and prints every colour
+//   name with the value it paints as, "name=0xBBGGRR".
 
 namespace {
 
@@ -88,11 +96,48 @@ int Cat(const std::vector<std::string>& args) {
   return std::cout ? 0 : 1;
 }
 
+int Colors(const std::vector<std::string>& args) {
+  if (args.size() < 2) return UsageError("skin colors: expected PACKAGE...");
+  TFileSystem& files = TPlatform::Current().Files();
+  std::vector<std::string> packages;
+  std::string skin;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    std::string path = !arg.empty() && arg[0] == '/' ? arg : JoinPath(files.CurrentFolder(), arg);
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    if (!files.FileExists(path) && !files.FolderExists(path)) return Fail("colors: no package '" + arg + "'");
+    if (LowerCase(ChangeFileExt(ExtractFileName(path), "")) != "public") {
+      if (!skin.empty()) return UsageError("skin colors: more than one skin package besides \"public\"");
+      skin = path;
+    } else {
+      packages.push_back(path);
+    }
+  }
+  TSkinRegistry registry;
+  TSkinDefinition definition(registry);
+  if (!skin.empty()) packages.push_back(skin);  // last, so that its registration loads everything
+  for (const std::string& path : packages) {
+    registry.RegisterPackage(path, path != skin);
+    if (!registry.LastError().empty()) return Fail("colors: " + registry.LastError());
+  }
+  if (skin.empty()) definition.Reload();
+  for (const std::string& name : definition.Colors().ColorNames()) {
+    TColor value = 0;
+    if (!definition.Colors().Find(name, value)) IdentToColor(name, value);
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%06X", unsigned(ColorToRGB(value)));
+    std::cout << name << "=" << hex << "\n";
+  }
+  std::cout.flush();
+  return std::cout ? 0 : 1;
+}
+
 int RunSkin(const std::vector<std::string>& args) {
-  if (args.empty()) return UsageError("skin: expected pack, list or cat");
+  if (args.empty()) return UsageError("skin: expected pack, list, cat or colors");
   if (args[0] == "pack") return Pack(args);
   if (args[0] == "list") return List(args);
   if (args[0] == "cat") return Cat(args);
+  if (args[0] == "colors") return Colors(args);
   return UsageError("skin: unknown command '" + args[0] + "'");
 }
 
@@ -100,7 +145,9 @@ TVerbRegistration reg{
     "skin",
     "skin pack DIR OUT.rcc                make a skin package of a folder\n"
     "skin list PACKAGE [FOLDER]           list a folder of a skin package (.rcc, .dll or folder)\n"
-    "skin cat PACKAGE PATH                write one resource of a skin package to standard output",
+    "skin cat PACKAGE PATH                write one resource of a skin package to standard output\n"
+    "skin colors PACKAGE...               print the colours of a skin (public package and skin) as\n"
+    "                                     name=0xBBGGRR",
     RunSkin};
 
 }  // namespace

@@ -14,6 +14,7 @@ std::string Folded(std::string_view s) {
 void TSkinClassTable::Clear() {
   std::lock_guard<std::mutex> lock(FLock);
   FClasses.clear();
+  FOrder.clear();
 }
 
 void TSkinClassTable::Merge(const std::string& className, const std::string& section,
@@ -26,6 +27,7 @@ void TSkinClassTable::Merge(const std::string& className, const std::string& sec
     auto values = std::make_unique<TRdValueStrings>();
     for (const std::string& line : lines) values->Add(line);
     cls.ByName.emplace(key, cls.Sections.size());
+    FOrder.push_back(TFiled{className, section, values.get()});
     cls.Sections.emplace_back(section, std::move(values));
     return;
   }
@@ -77,16 +79,46 @@ bool TSkinClassTable::MergedLines(std::string_view className, std::string_view s
   return true;
 }
 
-std::vector<std::pair<std::string, const TRdValueStrings*>> TSkinClassTable::Sections(
-    std::string_view className) const {
-  std::lock_guard<std::mutex> lock(FLock);
-  std::vector<std::pair<std::string, const TRdValueStrings*>> out;
+TSkinClassTable::TSectionList TSkinClassTable::SectionsLocked(std::string_view className) const {
+  TSectionList out;
   if (const TClass* cls = FindClassLocked(className))
     for (const auto& [name, values] : cls->Sections) out.emplace_back(name, values.get());
   return out;
 }
 
+TSkinClassTable::TSectionList TSkinClassTable::Sections(std::string_view className) const {
+  std::lock_guard<std::mutex> lock(FLock);
+  return SectionsLocked(className);
+}
+
+void TSkinClassTable::WithSections(std::string_view className,
+                                   const std::function<void(const TSectionList&)>& use) const {
+  std::lock_guard<std::mutex> lock(FLock);
+  use(SectionsLocked(className));
+}
+
+bool TSkinClassTable::NextOfClass(std::string_view className, size_t& cursor, std::string& foundClass,
+                                  std::string& section, std::vector<std::string>& lines) const {
+  std::lock_guard<std::mutex> lock(FLock);
+  const std::string wanted = Folded(className);
+  for (; cursor < FOrder.size(); ++cursor) {
+    const TFiled& filed = FOrder[cursor];
+    if (!wanted.empty() && Folded(filed.ClassName) != wanted) continue;
+    foundClass = filed.ClassName;
+    section = filed.Section;
+    lines = filed.Values->Lines();
+    ++cursor;
+    return true;
+  }
+  return false;
+}
+
 size_t TSkinClassTable::ClassCount() const {
   std::lock_guard<std::mutex> lock(FLock);
   return FClasses.size();
+}
+
+size_t TSkinClassTable::SectionCount() const {
+  std::lock_guard<std::mutex> lock(FLock);
+  return FOrder.size();
 }

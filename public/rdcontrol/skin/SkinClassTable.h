@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -17,6 +18,8 @@
 // next Clear.
 class TSkinClassTable {
  public:
+  using TSectionList = std::vector<std::pair<std::string, const TRdValueStrings*>>;
+
   TSkinClassTable() = default;
   TSkinClassTable(const TSkinClassTable&) = delete;
   TSkinClassTable& operator=(const TSkinClassTable&) = delete;
@@ -33,8 +36,18 @@ class TSkinClassTable {
   bool MergedLines(std::string_view className, std::string_view section,
                    std::vector<std::string>& lines) const;
   // The sections of a class in filing order, with their names as first filed.
-  std::vector<std::pair<std::string, const TRdValueStrings*>> Sections(std::string_view className) const;
+  TSectionList Sections(std::string_view className) const;
+  // Calls use with the sections of a class while holding the table's lock, for a caller that
+  // must take a further table's lock after this one (the reload builds the colours so).
+  void WithSections(std::string_view className, const std::function<void(const TSectionList&)>& use) const;
+  // Finds the next section, in filing order over all classes, whose class is className (any
+  // class when it is empty), starting at position cursor (0 for the first); on success the
+  // cursor moves past it, so repeated calls walk every match. Gives the class and section names
+  // as first filed and the section's own lines.
+  bool NextOfClass(std::string_view className, size_t& cursor, std::string& foundClass, std::string& section,
+                   std::vector<std::string>& lines) const;
   size_t ClassCount() const;
+  size_t SectionCount() const;
 
   std::mutex& Lock() const { return FLock; }
 
@@ -45,7 +58,15 @@ class TSkinClassTable {
   };
   const TClass* FindClassLocked(std::string_view className) const;
   const TRdValueStrings* FindLocked(std::string_view className, std::string_view section) const;
+  TSectionList SectionsLocked(std::string_view className) const;
+
+  struct TFiled {
+    std::string ClassName;  // as first filed
+    std::string Section;    // as first filed
+    const TRdValueStrings* Values;
+  };
 
   mutable std::mutex FLock;
   std::unordered_map<std::string, TClass> FClasses;  // folded class name
+  std::vector<TFiled> FOrder;                        // every section in filing order
 };

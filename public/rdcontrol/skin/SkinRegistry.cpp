@@ -31,11 +31,6 @@ TSkinRegistry::TSkinRegistry() : FSkinFolder(TPlatform::Current().Folders().Fold
 
 TSkinRegistry::~TSkinRegistry() = default;
 
-TSkinRegistry& TSkinRegistry::Global() {
-  static TSkinRegistry registry;
-  return registry;
-}
-
 std::string TSkinRegistry::Absolute(const std::string& path) const {
   const char separator = TPlatform::Current().Files().Separator();
   std::string result = path;

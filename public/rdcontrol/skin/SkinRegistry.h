@@ -14,7 +14,8 @@
 // "black.rcc" (or the folder "black") serves ":/black/...". One public package ("public"), one
 // skin package at a time, and any number of further packages registered as public ones.
 //
-// One registry serves the process (Global()); tests make their own.
+// One registry serves the process (Global(), made together with the process's skin definition,
+// which its events reload and clear); tests make their own.
 class TSkinRegistry {
  public:
   TSkinRegistry();
