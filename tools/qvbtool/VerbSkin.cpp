@@ -106,6 +106,8 @@ int Colors(const std::vector<std::string>& args) {
     std::string path = !arg.empty() && arg[0] == '/' ? arg : JoinPath(files.CurrentFolder(), arg);
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     if (!files.FileExists(path) && !files.FolderExists(path)) return Fail("colors: no package '" + arg + "'");
+    std::string error;
+    if (!TSkinPackage::Open(path, error)) return Fail("colors: " + error);
     if (LowerCase(ChangeFileExt(ExtractFileName(path), "")) != "public") {
       if (!skin.empty()) return UsageError("skin colors: more than one skin package besides \"public\"");
       skin = path;
@@ -116,10 +118,7 @@ int Colors(const std::vector<std::string>& args) {
   TSkinRegistry registry;
   TSkinDefinition definition(registry);
   if (!skin.empty()) packages.push_back(skin);  // last, so that its registration loads everything
-  for (const std::string& path : packages) {
-    registry.RegisterPackage(path, path != skin);
-    if (!registry.LastError().empty()) return Fail("colors: " + registry.LastError());
-  }
+  for (const std::string& path : packages) registry.RegisterPackage(path, path != skin);
   if (skin.empty()) definition.Reload();
   for (const std::string& name : definition.Colors().ColorNames()) {
     TColor value = 0;
