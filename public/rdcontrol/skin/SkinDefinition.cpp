@@ -71,7 +71,11 @@ void TSkinDefinition::MergeFile(const std::string& path) {
     if (!entries) continue;
     const int classAt = entries->IndexOfName("class");
     const std::string className = classAt >= 0 ? entries->ValueFromIndex(classAt) : std::string();
-    if (FClasses.SectionCount() >= MaxSections && !FClasses.Find(className, name)) continue;
+    if (name.size() > MaxLineLength) continue;
+    if (!FClasses.Find(className, name)) {
+      if (FClasses.SectionCount() >= MaxSections || FTextBytes + name.size() > MaxTextBytes) continue;
+      FTextBytes += name.size();
+    }
     lines.clear();
     for (int k = 0; k < entries->Count(); ++k) {
       const std::string& line = (*entries)[k];

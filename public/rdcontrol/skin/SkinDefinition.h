@@ -30,8 +30,8 @@ class TSkinDefinition {
   static constexpr size_t MaxKeys = 1 << 20;        // key lines taken in all (a file with
                                                     // more than twice as many CR and LF bytes
                                                     // is left out)
-  static constexpr size_t MaxLineLength = 1 << 20;  // a longer line is dropped
-  static constexpr size_t MaxTextBytes = 64 << 20;  // bytes of key lines taken in all
+  static constexpr size_t MaxLineLength = 1 << 20;  // a longer line or section name is dropped
+  static constexpr size_t MaxTextBytes = 64 << 20;  // bytes of key lines and section names in all
 
   // cache: the graphic cache to refresh after a reload and to clear with the registry's reset;
   // none when null.

@@ -4,8 +4,10 @@
 
 void TSkinImageTable::Rebuild(const TSkinClassTable& classes) {
   std::unordered_map<std::string, std::vector<std::string>> images;
-  for (const auto& [name, values] : classes.Sections("image"))
-    images["[" + name + "]"] = values->MergedLines();
+  // Copied under the class table's lock; this table's lock is taken after that one is released.
+  classes.WithSections("image", [&images](const TSkinClassTable::TSectionList& sections) {
+    for (const auto& [name, values] : sections) images["[" + name + "]"] = values->MergedLines();
+  });
   std::lock_guard<std::mutex> lock(FLock);
   FImages = std::move(images);
 }
