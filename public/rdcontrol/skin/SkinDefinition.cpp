@@ -71,10 +71,11 @@ void TSkinDefinition::MergeFile(const std::string& path) {
     if (!entries) continue;
     const int classAt = entries->IndexOfName("class");
     const std::string className = classAt >= 0 ? entries->ValueFromIndex(classAt) : std::string();
-    if (name.size() > MaxLineLength) continue;
+    if (name.size() > MaxLineLength || className.size() > MaxLineLength) continue;
     if (!FClasses.Find(className, name)) {
-      if (FClasses.SectionCount() >= MaxSections || FTextBytes + name.size() > MaxTextBytes) continue;
-      FTextBytes += name.size();
+      const size_t bytes = name.size() + className.size();
+      if (FClasses.SectionCount() >= MaxSections || FTextBytes + bytes > MaxTextBytes) continue;
+      FTextBytes += bytes;
     }
     lines.clear();
     for (int k = 0; k < entries->Count(); ++k) {
