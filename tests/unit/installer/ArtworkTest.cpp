@@ -21,7 +21,9 @@ struct TSize {
   bool operator==(const TSize&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& out, const TSize& s) { return out << s.Width << "x" << s.Height; }
+std::ostream& operator<<(std::ostream& out, const TSize& s) {
+  return out << s.Width << "x" << s.Height;
+}
 
 // The decoded size of PNG bytes; 0x0 with the reason in error when they do not decode.
 TSize PngSize(std::string_view bytes, std::string* error) {
