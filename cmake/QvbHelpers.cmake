@@ -45,15 +45,21 @@ endfunction()
 # with FindResource (platform/Resources.h). The assembler pulls the bytes in (.incbin), so a
 # large file costs no compile time; a change of FILE rebuilds its one generated source. For an
 # interface target with the property QVB_RESOURCE_ARCHIVE (qvb_resources) the source goes to
-# that archive. ELF only, like the rest of the Linux build.
+# that archive. FILE may be the output of a custom command of the same folder (a picture
+# rendered at build time): the target then also lists it, so that the command runs first.
+# ELF only, like the rest of the Linux build.
 function(qvb_embed target name file)
   get_filename_component(file "${file}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
-  if(NOT EXISTS "${file}")
+  get_source_file_property(generated "${file}" GENERATED)
+  if(NOT EXISTS "${file}" AND NOT generated)
     message(FATAL_ERROR "qvb_embed: ${file} does not exist")
   endif()
   get_target_property(archive ${target} QVB_RESOURCE_ARCHIVE)
   if(archive)
     set(target ${archive})
+  endif()
+  if(generated)
+    target_sources(${target} PRIVATE "${file}")
   endif()
   string(MAKE_C_IDENTIFIER "${name}" id)
   set(symbol "qvb_resource_${id}")
@@ -86,4 +92,22 @@ static const TResourceRegistration Registration("@c_name@", @symbol@_begin, @sym
 ]=])
   target_sources(${target} PRIVATE "${out}")
   set_source_files_properties("${out}" TARGET_DIRECTORY ${target} PROPERTIES OBJECT_DEPENDS "${file}")
+endfunction()
+
+# qvb_render_svg(SVG PNG): renders the picture SVG to PNG at build time with rsvg-convert, at
+# the size the SVG states (one SVG pixel is one picture pixel). PNG lies in the build tree; a
+# target of the same folder must list it (qvb_embed does) for the command to run.
+function(qvb_render_svg svg png)
+  find_program(QVB_RSVG_CONVERT rsvg-convert)
+  if(NOT QVB_RSVG_CONVERT)
+    message(FATAL_ERROR "rsvg-convert not found: install librsvg2-bin (scripts/setup.sh)")
+  endif()
+  get_filename_component(svg "${svg}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  get_filename_component(dir "${png}" DIRECTORY)
+  add_custom_command(OUTPUT "${png}"
+                     COMMAND ${CMAKE_COMMAND} -E make_directory "${dir}"
+                     COMMAND ${QVB_RSVG_CONVERT} --output "${png}" "${svg}"
+                     DEPENDS "${svg}"
+                     COMMENT "Rendering ${svg}"
+                     VERBATIM)
 endfunction()
