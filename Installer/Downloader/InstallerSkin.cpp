@@ -27,8 +27,8 @@ const std::vector<TColorKey>& ColorKeys() {
   static const std::vector<TColorKey> keys = {
       {"bg_color",
        15856113,
-       {"PageTab_Main.Color", "PageTab_InstallOption.Color", "PageTab_Install.Color", "PageTab_Finished.Color",
-        "PageTab_Proxy.Color"}},
+       {"PageTab_Main.Color", "PageTab_InstallOption.Color", "PageTab_Install.Color",
+        "PageTab_Finished.Color", "PageTab_Proxy.Color"}},
       // The licence line and then each of its links.
       {"lbl_License_Color", 8418150, {"InstallLicense.Font.Color", "InstallLicense.LinkItems[*].Font.Color"}},
       {"lbl_Option_Color", 8418150, {"lbl_Option.Font.Color"}},
@@ -98,7 +98,8 @@ class TSkinFolder {
  public:
   explicit TSkinFolder(const std::string& folder) : FFolder(folder) {
     for (const TDirEntry& entry : Files().List(JoinPath(folder, "*")))
-      if (!(entry.Attributes & (faDirectory | faReparsePoint)) && Files().FileExists(JoinPath(folder, entry.Name)))
+      if (!(entry.Attributes & (faDirectory | faReparsePoint)) &&
+          Files().FileExists(JoinPath(folder, entry.Name)))
         FNames.push_back(entry.Name);
   }
   // The full path of the listed file name; empty when the folder holds no such regular file.
