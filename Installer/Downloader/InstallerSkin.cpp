@@ -93,7 +93,7 @@ const std::vector<TPictureFile>& PictureFiles() {
   return files;
 }
 
-// The skin folder's regular files, by the names its listing gives.
+// The skin folder's files (no links, no folders), by the names its listing gives.
 class TSkinFolder {
  public:
   explicit TSkinFolder(const std::string& folder) : FFolder(folder) {

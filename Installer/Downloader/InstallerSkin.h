@@ -10,6 +10,6 @@ class TControl;
 // stands for. A missing folder or file changes nothing; a picture file that does not load
 // leaves its picture and is logged to the debug output.
 //
-// The folder lies beside the root-owned program, yet only regular files it lists are read:
-// an entry that is a symbolic link, a folder or anything else is passed over as missing.
+// The folder lies beside the root-owned program, yet only the files its listing shows are
+// read, and an entry that is a symbolic link or a folder is passed over as missing.
 void ApplyInstallerSkin(TControl& window, const std::string& folder);
