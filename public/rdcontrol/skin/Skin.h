@@ -6,8 +6,10 @@
 // controls room above builds on it. It includes from persistence, graphics, support and the
 // platform layer.
 
+#include "public/rdcontrol/skin/GraphicCache.h"
 #include "public/rdcontrol/skin/RdSkinClass.h"
 #include "public/rdcontrol/skin/RdSkinClassDraw.h"
 #include "public/rdcontrol/skin/RdSkinStyle.h"
 #include "public/rdcontrol/skin/SkinColorTable.h"
+#include "public/rdcontrol/skin/SkinDefinition.h"
 #include "public/rdcontrol/skin/SkinRegistry.h"
