@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "Installer/Downloader/Endpoints.h"
+#include "Installer/Downloader/InstallerSkin.h"
 #include "Installer/Downloader/Notice.h"
 #include "Installer/Downloader/RunCommands.h"
 #include "platform/EventLoop.h"
@@ -254,7 +255,10 @@ void TfrmQVBDownloader::ApplyLangLayout() {
   }
 }
 
-void TfrmQVBDownloader::FormShow() {}
+// Every show restyles the window from the "InstallerSkin" folder beside the program, if any.
+void TfrmQVBDownloader::FormShow() {
+  ApplyInstallerSkin(*this, ExecutableFolder() + "InstallerSkin");
+}
 
 void TfrmQVBDownloader::FormResize() {
   if (!FindComponent("lbl_AgreenInstall")) return;  // resized while the description is read

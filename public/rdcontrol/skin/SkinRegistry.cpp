@@ -35,9 +35,13 @@ std::string TSkinRegistry::Absolute(const std::string& path) const {
   const char separator = TPlatform::Current().Files().Separator();
   std::string result = path;
   if (separator == '/') std::replace(result.begin(), result.end(), '\\', '/');
-  const bool rooted = (!result.empty() && (result[0] == '/' || result[0] == separator)) ||
-                      (separator == '\\' && result.size() > 1 && result[1] == ':');
-  return rooted || FSkinFolder.empty() ? result : JoinPath(FSkinFolder, result);
+  return IsRooted(result) || FSkinFolder.empty() ? result : JoinPath(FSkinFolder, result);
+}
+
+bool TSkinRegistry::IsRooted(const std::string& path) {
+  const char separator = TPlatform::Current().Files().Separator();
+  return (!path.empty() && (path[0] == '/' || path[0] == separator)) ||
+         (separator == '\\' && path.size() > 1 && path[1] == ':');
 }
 
 bool TSkinRegistry::PackageExists(const std::string& path) const {

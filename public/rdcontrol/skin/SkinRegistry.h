@@ -58,6 +58,8 @@ class TSkinRegistry {
   // learn whether packages changed between them.
   int64_t LoadStamp() const { return FLoadStamp; }
   const std::string& LastError() const { return FLastError; }
+  // True for a path from the root (or a drive): one that is not taken in the skin folder.
+  static bool IsRooted(const std::string& path);
 
   // ---- events
   std::function<void()> OnSkinChanged;  // a new skin package: rebuild the skin definition

@@ -5,10 +5,14 @@
 
 #include "Installer/Downloader/FormSysNotice.h"
 #include "Installer/Downloader/Notice.h"
+#include "platform/Platform.h"
+#include "platform/fake/FakeFileSystem.h"
 #include "platform/fake/FakePlatformScope.h"
 #include "public/rdcontrol/controls/RdImageButton.h"
 #include "public/rdcontrol/controls/RdLabel.h"
+#include "public/rdcontrol/skin/SkinRegistry.h"
 #include "tests/unit/common/HeadlessScreenTest.h"
+#include "tests/unit/rdcontrol/skin/RawZip.h"
 
 namespace {
 
@@ -153,6 +157,49 @@ TEST_F(FormSysNoticeTest, PictureGrowsWithTheWindowAndRendersAgainWhenThePanelCh
   ASSERT_TRUE(window.GrabFrame(rgba, width, height));
   EXPECT_EQ(width, 344);
   EXPECT_EQ(height, 172);
+}
+
+// Every start makes the notice waiting for use, and its style registers the packages of the
+// "skin" folder beside the program; the notice dialog's skin images read from them.
+TEST_F(FormSysNoticeTest, StartUpRegistersTheSkinFolderBesideTheProgram) {
+  const std::string exe = TPlatform::Current().Folders().Folder(TFolderKind::ExeFolder);
+  const std::string skin = exe + "skin\\";
+  const std::string closePng = "png bytes of the close button";
+  struct TCase {
+    const char* Name;
+    bool Packages;
+    std::string Folder, Public, Skin, SkinName, Image;
+  };
+  const TCase cases[] = {
+      {"skin folder", true, skin, skin + "public.rcc", skin + "black.rcc", "black", closePng},
+      // Without the folder the relative path is kept; "public.rcc" is recorded all the same.
+      {"no skin folder", false, "skin\\", "skin\\public.rcc", "", "", "<missing>"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto& files = Fake->FakeFiles();
+    if (c.Packages) {
+      files.AddFile(skin + "public.rcc", RawZip({{"main.ini", "[btn_close]\nclass=TRdImageButton\n"}}));
+      files.AddFile(skin + "black.rcc",
+                    RawZip({{"main.ini", "\n"}, {"images/btn_close_normal.png", closePng}}));
+    } else {
+      files.DeleteFile(skin + "public.rcc");
+      files.DeleteFile(skin + "black.rcc");
+      files.RemoveFolder(skin);
+    }
+    CreateSysNoticeForm();
+    const TSkinRegistry& registry = TSkinRegistry::Global();
+    EXPECT_EQ(registry.SkinFolder(), c.Folder);
+    EXPECT_EQ(registry.PublicPackagePath(), c.Public);
+    EXPECT_EQ(registry.SkinPackagePath(), c.Skin);
+    EXPECT_EQ(registry.SkinName(), c.SkinName);
+    std::string bytes;
+    EXPECT_EQ(
+        TSkinRegistry::Global().ReadResource("images/btn_close_normal.png", bytes) ? bytes : "<missing>",
+        c.Image);
+    FreeNoticeForms();
+    EXPECT_EQ(registry.PublicPackagePath(), "") << "unloaded with the window";
+  }
 }
 
 }  // namespace
