@@ -93,9 +93,9 @@ const char* const kUntouchedPictures[] = {
     "imgProgress_DP.ImgBar",
 };
 
-// A 1 x 1 opaque PNG of that colour (red, green, blue in the low three bytes, red lowest).
-std::string Png(uint32_t rgb) {
-  std::string row{'\0', char(rgb & 0xFF), char((rgb >> 8) & 0xFF), char((rgb >> 16) & 0xFF), char(0xFF)};
+// A 1 x 1 PNG of that colour (red, green, blue in the low three bytes, red lowest).
+std::string Png(uint32_t rgb, uint8_t alpha = 0xFF) {
+  std::string row{'\0', char(rgb & 0xFF), char((rgb >> 8) & 0xFF), char((rgb >> 16) & 0xFF), char(alpha)};
   return TPngBuilder().Header(1, 1, 8, 6).Data(row).End();
 }
 
@@ -138,6 +138,14 @@ class InstallerSkinTest : public TDownloaderWindowTest {
     for (const TColorTarget& t : kColorTargets) SetColorAt(t.Target, color);
   }
   // Red, green, blue of the picture's top-left pixel as 0xBBGGRR; ~0 for an empty picture.
+  // Every picture of the table as the description left it.
+  std::map<std::string, uint32_t> StoredPixels() {
+    std::map<std::string, uint32_t> out;
+    for (const auto& [file, targets] : kPictureFiles)
+      for (const std::string& target : targets) out[target] = PixelOf(target);
+    for (const char* target : kUntouchedPictures) out[target] = PixelOf(target);
+    return out;
+  }
   uint32_t PixelOf(const std::string& target) {
     const TBitmap& bitmap = Sub<TPicture>(target).Bitmap();
     if (bitmap.Width() == 0) return ~0u;
@@ -148,6 +156,7 @@ class InstallerSkinTest : public TDownloaderWindowTest {
 };
 
 TEST_F(InstallerSkinTest, AnEmptyOrMissingFolderChangesNothing) {
+  const std::map<std::string, uint32_t> stored = StoredPixels();
   for (const bool folder : {false, true}) {
     SCOPED_TRACE(folder ? "empty folder" : "no folder");
     if (folder) Files().ForceFolders(SkinFolder());
@@ -158,7 +167,7 @@ TEST_F(InstallerSkinTest, AnEmptyOrMissingFolderChangesNothing) {
     EXPECT_EQ(Form().Width(), 640);
     EXPECT_EQ(Form().Height(), 390);
     for (const auto& [file, targets] : kPictureFiles)
-      for (const std::string& target : targets) EXPECT_EQ(PixelOf(target), ~0u) << target;
+      for (const std::string& target : targets) EXPECT_EQ(PixelOf(target), stored.at(target)) << target;
   }
 }
 
@@ -193,6 +202,7 @@ TEST_F(InstallerSkinTest, ColorIniSetsEveryKeyOrItsDefault) {
 }
 
 TEST_F(InstallerSkinTest, EachPictureFileLandsInItsPicturesOnly) {
+  const std::map<std::string, uint32_t> stored = StoredPixels();
   std::map<std::string, uint32_t> colors;
   for (const auto& [file, targets] : kPictureFiles) {
     colors[file] = 0x203040 + uint32_t(colors.size()) * 0x000103;
@@ -202,11 +212,12 @@ TEST_F(InstallerSkinTest, EachPictureFileLandsInItsPicturesOnly) {
   for (const auto& [file, targets] : kPictureFiles)
     for (const std::string& target : targets)
       EXPECT_EQ(PixelOf(target), colors[file]) << file << " -> " << target;
-  for (const char* target : kUntouchedPictures) EXPECT_EQ(PixelOf(target), ~0u) << target;
+  for (const char* target : kUntouchedPictures) EXPECT_EQ(PixelOf(target), stored.at(target)) << target;
 }
 
 // Only regular files count; a file that does not load leaves the picture as it was.
 TEST_F(InstallerSkinTest, UnusableFilesLeaveThePictures) {
+  const std::map<std::string, uint32_t> stored = StoredPixels();
   Sub<TPicture>("btnClose.ImageNormal").SetBitmap(TBitmap(1, 1, MakePixel(1, 2, 3, 255)));
   AddSkinFile("btn_form_close_normal.png", "not a png");
   AddSkinFile("btn_form_close_over.png", Png(0x00FF00));
@@ -220,8 +231,8 @@ TEST_F(InstallerSkinTest, UnusableFilesLeaveThePictures) {
 
   Form().FormShow();
   EXPECT_EQ(PixelOf("btnClose.ImageNormal"), 0x030201u);
-  EXPECT_EQ(PixelOf("btnClose.ImageOver"), ~0u);
-  EXPECT_EQ(PixelOf("btnClose.ImageDown"), ~0u);
+  EXPECT_EQ(PixelOf("btnClose.ImageOver"), stored.at("btnClose.ImageOver"));
+  EXPECT_EQ(PixelOf("btnClose.ImageDown"), stored.at("btnClose.ImageDown"));
   EXPECT_EQ(ColorAt("PageTab_Main.Color"), 0x010203u);
   const auto& lines = DebugLines();
   EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
@@ -237,6 +248,9 @@ TEST_F(InstallerSkinTest, TheShownWindowDrawsTheSkin) {
       TWindowSystem::Install(std::make_unique<THeadlessWindowSystem>(FLoop));
   AddSkinFile("Color.ini", "[Public]\r\nbg_color=255\r\n");  // red, as 0x00BBGGRR
   AddSkinFile("qmr_icon.png", Png(0x00C000));
+  // Clear backgrounds, so that the page's colour shows through them.
+  AddSkinFile("background.png", Png(0, 0));
+  AddSkinFile("content_bg_default.png", Png(0, 0));
   Form().Show();
   FLoop.ProcessPendingMessages();
   std::vector<uint8_t> rgba;
