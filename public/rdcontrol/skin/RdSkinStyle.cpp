@@ -96,11 +96,11 @@ void TRdSkinStyle::SetRuntimePath(const std::string& path) {
 void TRdSkinStyle::ApplyRuntimePath() {
   TSkinRegistry& registry = TSkinRegistry::Global();
   if (!registry.SkinFolder().empty() && !Leads()) return;
+  // A relative path is always taken beside the program, also when that folder is missing: the
+  // installer runs as root, and the working folder may belong to anyone, so packages are never
+  // read from it.
   std::string folder = FRuntimePath;
-  if (!TSkinRegistry::IsRooted(folder)) {
-    const std::string beside = JoinPath(ProgramFolder(), folder);
-    if (TPlatform::Current().Files().FolderExists(beside)) folder = beside;
-  }
+  if (!TSkinRegistry::IsRooted(folder)) folder = JoinPath(ProgramFolder(), folder);
   registry.SetSkinFolder(folder.empty() ? folder : IncludeTrailingPathDelimiter(folder));
 }
 

@@ -172,8 +172,9 @@ TEST_F(FormSysNoticeTest, StartUpRegistersTheSkinFolderBesideTheProgram) {
   };
   const TCase cases[] = {
       {"skin folder", true, skin, skin + "public.rcc", skin + "black.rcc", "black", closePng},
-      // Without the folder the relative path is kept; "public.rcc" is recorded all the same.
-      {"no skin folder", false, "skin\\", "skin\\public.rcc", "", "", "<missing>"},
+      // Without the folder nothing is read, not even from the working folder's "skin";
+      // "public.rcc" is recorded all the same.
+      {"no skin folder", false, skin, skin + "public.rcc", "", "", "<missing>"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -101,8 +101,16 @@ TEST_F(RdSkinStyleTest, LoadedStyleRegistersThePackagesItFinds) {
        "",
        "from=public.rcc\n",
        "<missing>"},
-      // No folder beside the program: the path as given, and the public path still recorded.
-      {"no skin folder", {}, "skin\\", "skin\\public.rcc", "", "", "<missing>", "<missing>"},
+      // No folder beside the program: still that folder, never the working folder's "skin"
+      // (packages planted there are not read); the public path is recorded all the same.
+      {"no skin folder",
+       {"skin\\public.rcc", "skin\\black.rcc"},
+       skin,
+       skin + "public.rcc",
+       "",
+       "",
+       "<missing>",
+       "<missing>"},
   };
   for (const auto& c : cases) {
     TFakePlatformScope fake;
