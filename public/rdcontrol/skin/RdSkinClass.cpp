@@ -169,8 +169,11 @@ bool IsPicture(const TPersistent& object) {
   return object.InheritsFrom("TPicture");
 }
 
+// A picture's Data, Text or FileName as stored (bytes or text); empty when it has no such property.
 std::string PictureText(TPersistent& picture, const char* property) {
-  return PropertyTextOr(picture, property, {});
+  TFormValue value;
+  GetPropertyValue(picture, property, value);
+  return value.Kind == TFormValue::vBinary || value.Kind == TFormValue::vString ? value.Text : std::string();
 }
 
 // The value of the "SkinRcc" line of a skin image's attribute lines; empty when it has none.

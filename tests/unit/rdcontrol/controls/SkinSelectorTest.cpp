@@ -1,0 +1,310 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "public/rdcontrol/controls/RdForm.h"
+#include "public/rdcontrol/controls/RdHtmLabel.h"
+#include "public/rdcontrol/controls/RdImageButton.h"
+#include "public/rdcontrol/controls/RdLabel.h"
+#include "public/rdcontrol/controls/RdPanel.h"
+#include "public/rdcontrol/persistence/PropertyResolver.h"
+#include "public/rdcontrol/persistence/PropertyTable.h"
+#include "public/rdcontrol/skin/RdSkinClass.h"
+#include "public/rdcontrol/skin/SkinClassTable.h"
+#include "tests/unit/common/HeadlessScreenTest.h"
+
+using Lines = std::vector<std::string>;
+
+namespace {
+
+// A component whose Value setter records whether the component was marked as updating.
+class TProbe : public TComponent {
+  QVB_PERSISTENT(TProbe)
+
+ public:
+  explicit TProbe(TComponent* owner = nullptr) : TComponent(owner), FAllSkin(this) {}
+  int Value() const { return FValue; }
+  void SetValue(int v) {
+    FValue = v;
+    UpdatingSeen.push_back(IsUpdating());
+  }
+  TRdSkinClass& AllSkin() { return FAllSkin; }
+  std::vector<bool> UpdatingSeen;
+
+ private:
+  int FValue{0};
+  TRdSkinClass FAllSkin;
+};
+
+const TClassInfo& TProbe::StaticClass() {
+  static const TClassInfo info = TPropertyTable<TProbe>("TProbe", &TComponent::StaticClass())
+                                     .Integer("Value", &TProbe::Value, &TProbe::SetValue, 0)
+                                     .Object("AllSkin", &TProbe::AllSkin)
+                                     .Build();
+  return info;
+}
+
+// The selectors read a table the test fills.
+class SkinSelectorTest : public ::testing::Test {
+ protected:
+  SkinSelectorTest() { TRdSkinClass::SetClassTable(&Table); }
+  ~SkinSelectorTest() override { TRdSkinClass::SetClassTable(nullptr); }
+  void Section(const std::string& className, const std::string& name, const Lines& lines) {
+    Table.Merge(className, name, lines);
+    Table.ResolveParents();
+  }
+  static std::string Text(TPersistent& object, const std::string& path) {
+    std::string text;
+    TPropertyResult r = GetPropertyText(object, path, text);
+    return r ? text : "<" + r.Message + ">";
+  }
+
+  TSkinClassTable Table;
+};
+
+// A label with two links: what each section line does to it.
+TEST_F(SkinSelectorTest, SectionLinesSetThePropertiesTheirKeysName) {
+  struct TCase {
+    Lines Section;
+    Lines Ignore;
+    const char* Path;
+    const char* Expected;  // null: as a fresh label has it
+  };
+  const TCase cases[] = {
+      {{"Font.Color=clRed"}, {}, "Font.Color", "clRed"},
+      {{"Font.Style=[fsBold, fsItalic]"}, {}, "Font.Style", "[fsBold, fsItalic]"},
+      {{"Alignment=taCenter"}, {}, "Alignment", "taCenter"},
+      {{"LineSpacing=$10"}, {}, "LineSpacing", "16"},
+      {{"TextBorder.Left=7"}, {}, "TextBorder.Left", "7"},
+      {{"LinkItems[1].Font.Color=clBlue"}, {}, "LinkItems[1].Font.Color", "clBlue"},
+      {{"LinkItems[1].Font.Color=clBlue"}, {}, "LinkItems[0].Font.Color", nullptr},
+      {{"LinkItems[2].Hint=beyond", "Hint=after"}, {}, "Hint", "after"},
+      {{"LinkItems=<item Hint = 'only' end>"}, {}, "LinkItems[0].Hint", "only"},
+      // literal values and form syntax
+      {{"Hint=plain text"}, {}, "Hint", "plain text"},
+      {{"Hint=1.50"}, {}, "Hint", "1.50"},
+      {{"Hint='quoted' + ' more'"}, {}, "Hint", "quoted more"},
+      {{"Hint='It''s'#13#10'next'"}, {}, "Hint", "It's\r\nnext"},
+      {{"Hint=#65#66"}, {}, "Hint", "AB"},
+      // keys that apply nothing, and the keys after them still apply
+      {{"NoSuchProperty=1", "Font.NoSuch=2", "Hint=after"}, {}, "Hint", "after"},
+      {{"LineSpacing=many", "Hint=after"}, {}, "LineSpacing", nullptr},
+      {{"Hint='unterminated", "LineSpacing=3"}, {}, "LineSpacing", "3"},
+      {{"class=TRdHtmLabel", "parent=x", "SkinRcc=black", "Hint=h"}, {}, "Hint", "h"},
+      // IgnoreValues: full paths (letter case ignored) and collection names
+      {{"Font.Color=clRed", "Hint=h"}, {"Font.Color"}, "Font.Color", nullptr},
+      {{"Font.Color=clRed", "Hint=h"}, {"Font.Color"}, "Hint", "h"},
+      {{"LinkItems[1].Hint=h"}, {"linkitems[1].HINT"}, "LinkItems[1].Hint", nullptr},
+      {{"LinkItems[0].Font.Color=clRed", "LinkItems[1].Hint=h"}, {"LinkItems"}, "LinkItems[1].Hint", nullptr},
+      {{"LinkItems[0].Font.Color=clRed"}, {"LinkItems"}, "LinkItems[0].Font.Color", nullptr},
+      {{"Font.Color=clRed"}, {"Font"}, "Font.Color", "clRed"},  // a path, not a prefix
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Section[0] + " -> " + c.Path);
+    TRdHtmLabel fresh;
+    fresh.LinkItems().Add();
+    fresh.LinkItems().Add();
+    TRdHtmLabel label;
+    label.LinkItems().Add();
+    label.LinkItems().Add();
+    for (const std::string& ignore : c.Ignore) label.AllSkin().IgnoreValues().Add(ignore);
+    Table.Clear();
+    Section("TRdHtmLabel", "case", c.Section);
+    label.AllSkin().SetSkinClass("case");
+    EXPECT_EQ(Text(label, c.Path), c.Expected ? std::string(c.Expected) : Text(fresh, c.Path));
+    EXPECT_EQ(label.AllSkin().SkinValues().Lines(), c.Section);
+    label.AllSkin().SetSkinClass({});
+  }
+}
+
+TEST_F(SkinSelectorTest, InheritedKeysShowInSkinValuesNearestFirst) {
+  Section("TRdLabel", "base", {"Hint=base", "Font.Color=clRed", "Alignment=taRightJustify"});
+  Section("TRdLabel", "title", {"parent=base", "Hint=title"});
+  Section("TRdImageButton", "title", {"Hint=button"});  // another class's section of that name
+  TRdLabel label;
+  label.AllSkin().SetSkinClass("TITLE");
+  EXPECT_EQ(label.AllSkin().SkinValues().Lines(),
+            (Lines{"parent=base", "Hint=title", "Font.Color=clRed", "Alignment=taRightJustify"}));
+  EXPECT_EQ(label.Hint(), "title");
+  EXPECT_EQ(label.Font().Color(), clRed);
+  EXPECT_EQ(Text(label, "Alignment"), "taRightJustify");
+
+  // A section that does not exist applies nothing and empties SkinValues.
+  label.AllSkin().SetSkinClass("missing");
+  EXPECT_TRUE(label.AllSkin().SkinValues().Lines().empty());
+  EXPECT_EQ(label.Hint(), "title");
+}
+
+// The picture ImageNormal of a button before a section gives it "imgname=new.png".
+TEST_F(SkinSelectorTest, PicturesTakeTheSkinsOnlyWhenEmptySkinSuppliedOrForced) {
+  struct TCase {
+    const char* Name;
+    std::string Data, Text;  // the picture before
+    bool Force;
+    bool SectionNamesSkin;  // the section carries SkinRcc=black
+    std::string ExpectedData, ExpectedText;
+  };
+  const TCase cases[] = {
+      {"empty takes it", "", "", false, false, "", "imgname=new.png\r\nSkinRcc=public"},
+      {"empty takes it, marked with the section's skin", "", "", false, true, "",
+       "imgname=new.png\r\nSkinRcc=black"},
+      {"own picture kept", "own-bytes", "", false, false, "own-bytes", ""},
+      {"own skin image kept", "", "imgname=own.png", false, false, "", "imgname=own.png"},
+      {"skin-supplied replaced", "", "imgname=old.png\r\nSkinRcc=white", false, false, "",
+       "imgname=new.png\r\nSkinRcc=public"},
+      {"forced over own picture", "own-bytes", "", true, false, "", "imgname=new.png\r\nSkinRcc=public"},
+      {"forced over own skin image", "", "imgname=own.png", true, false, "",
+       "imgname=new.png\r\nSkinRcc=public"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Table.Clear();
+    Lines section{"ImageNormal.Text='imgname=new.png'"};
+    if (c.SectionNamesSkin) section.push_back("SkinRcc=black");
+    Section("TRdImageButton", "btn", section);
+    TRdImageButton button;
+    TPicture& picture = button.Picture(TRdImageButton::piImageNormal);
+    picture.SetData(c.Data);
+    picture.SetText(c.Text);
+    button.AllSkin().FForceUseSkinPic = c.Force;
+    button.AllSkin().SetSkinClass("btn");
+    EXPECT_EQ(picture.Data(), c.ExpectedData);
+    EXPECT_EQ(picture.Text(), c.ExpectedText);
+  }
+}
+
+TEST_F(SkinSelectorTest, ClearOwnerPicClearsSkinSuppliedPicturesOnly) {
+  Section("TRdImageButton", "btn", {"Hint=h"});
+  TRdImageButton button;
+  button.Picture(TRdImageButton::piImageOver).SetText("imgname=over.png\r\nSkinRcc=black");
+  button.Picture(TRdImageButton::piImageDown).SetText("imgname=down.png");
+  button.Picture(TRdImageButton::piImageDisabled).SetData("own-bytes");
+  button.AllSkin().FClearOwnerPic = true;
+  button.AllSkin().SetSkinClass("btn");
+  EXPECT_TRUE(button.Picture(TRdImageButton::piImageOver).Empty());
+  EXPECT_EQ(button.Picture(TRdImageButton::piImageDown).Text(), "imgname=down.png");
+  EXPECT_EQ(button.Picture(TRdImageButton::piImageDisabled).Data(), "own-bytes");
+}
+
+TEST_F(SkinSelectorTest, OwnerIsMarkedUpdatingWhileApplyingAndRestoredAfter) {
+  Section("TProbe", "p", {"Value=5", "Value=6"});
+  for (bool updatingBefore : {false, true}) {
+    SCOPED_TRACE(updatingBefore);
+    TProbe probe;
+    probe.SetStateFlag(csUpdating, updatingBefore);
+    probe.AllSkin().Apply(false);  // no SkinClass: nothing set
+    EXPECT_TRUE(probe.UpdatingSeen.empty());
+    probe.AllSkin().SetSkinClass("p");
+    if (updatingBefore) {
+      // An updating owner takes SkinClass without applying it.
+      EXPECT_TRUE(probe.UpdatingSeen.empty());
+      probe.AllSkin().Apply(false);
+    }
+    EXPECT_EQ(probe.Value(), 6);
+    EXPECT_EQ(probe.UpdatingSeen, (std::vector<bool>{true, true}));
+    EXPECT_EQ(probe.IsUpdating(), updatingBefore);
+  }
+}
+
+TEST_F(SkinSelectorTest, SettingSkinClassWaitsWhileTheOwnerLoadsOrReads) {
+  Section("TRdImageButton", "btn", {"Hint=skinned"});
+  for (TComponentStateFlag flag : {csLoading, csReading}) {
+    SCOPED_TRACE(flag);
+    TRdImageButton button;
+    button.SetStateFlag(flag, true);
+    button.AllSkin().SetSkinClass("btn");
+    EXPECT_EQ(button.Hint(), "");
+    button.Loaded();  // loading ends: the selector applies
+    EXPECT_EQ(button.Hint(), "skinned");
+  }
+}
+
+TEST_F(SkinSelectorTest, FontSelectorHangsUnderTheControlsAndReappliesWithIt) {
+  Section("font", "title", {"Color=clRed", "Size=12", "Style=[fsBold]"});
+  Section("TRdLabel", "caption", {"Hint=h"});
+  TRdLabel label;
+  TRdSkinClass& font = label.Font().AllSkin();
+  EXPECT_EQ(font.ParentSelector(), &label.AllSkin());
+  EXPECT_EQ(label.AllSkin().Children(), (std::vector<TRdSkinClass*>{&font}));
+  EXPECT_EQ(font.SectionClass(), "font");
+
+  font.SetSkinClass("title");
+  EXPECT_EQ(label.Font().Color(), clRed);
+  EXPECT_EQ(label.Font().Size(), 12);
+  EXPECT_EQ(label.Font().Style(), TFontStyles(fsBold));
+
+  Section("font", "title", {"Color=clBlue"});
+  label.AllSkin().SetSkinClass("caption");  // applies with its children
+  EXPECT_EQ(label.Font().Color(), clBlue);
+  Section("font", "title", {"Color=clLime"});
+  label.AllSkin().Apply(false);
+  EXPECT_EQ(label.Font().Color(), clBlue);
+  label.AllSkin().Apply(true);
+  EXPECT_EQ(label.Font().Color(), clLime);
+}
+
+TEST_F(SkinSelectorTest, DescriptionLoadingAppliesSelectorsOnceItEnds) {
+  Section("TRdLabel", "caption", {"Hint=skinned", "Alignment=taCenter"});
+  Section("font", "title", {"Color=clRed"});
+  TRdForm form;
+  form.LoadDescription(
+      "object Form: TRdForm\n"
+      "  object Lbl: TRdLabel\n"
+      "    AllSkin.SkinClass = 'caption'\n"
+      "    Font.AllSkin.SkinClass = 'title'\n"
+      "    Hint = 'stored'\n"
+      "    Alignment = taRightJustify\n"
+      "  end\n"
+      "end\n");
+  auto* label = dynamic_cast<TRdLabel*>(form.FindComponent("Lbl"));
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->Hint(), "skinned");
+  EXPECT_EQ(Text(*label, "Alignment"), "taCenter");
+  EXPECT_EQ(label->Font().Color(), clRed);
+  EXPECT_FALSE(label->IsUpdating());
+}
+
+TEST_F(SkinSelectorTest, ActiveListFollowsSkinClassAndLifetime) {
+  ASSERT_TRUE(TRdSkinClass::ActiveSelectors().empty());
+  auto first = std::make_unique<TRdImageButton>();
+  auto second = std::make_unique<TRdLabel>();
+  first->AllSkin().SetSkinClass("a");
+  first->AllSkin().SetSkinClass("b");  // a change of name stays one entry
+  second->Font().AllSkin().SetSkinClass("c");
+  EXPECT_EQ(TRdSkinClass::ActiveSelectors(),
+            (std::vector<TRdSkinClass*>{&first->AllSkin(), &second->Font().AllSkin()}));
+  first->AllSkin().SetSkinClass({});
+  EXPECT_EQ(TRdSkinClass::ActiveSelectors(), (std::vector<TRdSkinClass*>{&second->Font().AllSkin()}));
+  first->AllSkin().SetSkinClass("a");
+  second.reset();
+  EXPECT_EQ(TRdSkinClass::ActiveSelectors(), (std::vector<TRdSkinClass*>{&first->AllSkin()}));
+  first.reset();
+  EXPECT_TRUE(TRdSkinClass::ActiveSelectors().empty());
+}
+
+TEST_F(SkinSelectorTest, ReskinAllReappliesEveryActiveSelectorThenRedraws) {
+  Section("TRdImageButton", "btn", {"Hint=one"});
+  Section("font", "f", {"Color=clRed"});
+  TRdImageButton button, plain;
+  TRdLabel label;
+  button.AllSkin().SetSkinClass("btn");
+  label.Font().AllSkin().SetSkinClass("f");
+  plain.SetHint("own");
+
+  Section("TRdImageButton", "btn", {"Hint=two"});
+  Section("font", "f", {"Color=clBlue"});
+  const std::function<void()> saved = TRdSkinClass::OnReskinAll();
+  std::vector<std::string> seen;
+  TRdSkinClass::OnReskinAll() = [&] { seen.push_back(button.Hint()); };
+  TRdSkinClass::ReskinAll();
+  TRdSkinClass::OnReskinAll() = saved;
+  EXPECT_EQ(seen, (std::vector<std::string>{"two"}));  // the redraw comes after re-applying
+  EXPECT_EQ(button.Hint(), "two");
+  EXPECT_EQ(button.AllSkin().SkinValues().Lines(), Lines{"Hint=two"});
+  EXPECT_EQ(label.Font().Color(), clBlue);
+  EXPECT_EQ(plain.Hint(), "own");
+}
+
+}  // namespace
