@@ -307,4 +307,95 @@ TEST_F(SkinSelectorTest, ReskinAllReappliesEveryActiveSelectorThenRedraws) {
   EXPECT_EQ(plain.Hint(), "own");
 }
 
+// The skin text of a button: its stored values only, its place, caption and selectors left out.
+TEST_F(SkinSelectorTest, CurrentValuesWriteTheStoredValuesAsASection) {
+  TRdImageButton button;
+  button.SetName("btnOk");
+  button.SetBounds(10, 20, 30, 40);
+  button.SetCaption("Install");
+  button.SetHint("He said 'go'\ttwice, and then the rest of this hint runs past sixty-four characters");
+  button.Font().SetColor(clRed);
+  button.FTextOffset = 5;
+  button.Picture(TRdImageButton::piImageOver).SetText("imgname=a.png\r\nSkinRcc=black");
+  button.AllSkin().IgnoreValues().Add("Hint");
+  const Lines expected{
+      "[btnOk]",
+      "class=TRdImageButton",
+      "Font.Color=clRed",
+      "ParentFont=False",
+      "Hint='He said ''go'''#9'twice, and then the rest of this hint runs past six' +  'ty-four characters'",
+      "ImageOver.Text='imgname=a.png'#13#10'SkinRcc=black'",
+      "TextOffset=5",
+  };
+  EXPECT_EQ(button.AllSkin().CurrentValues(), expected);
+  TFormValue published;
+  ASSERT_TRUE(GetPropertyValue(button, "AllSkin.CurrentValues", published));
+  EXPECT_EQ(published, PropConvert::FromStrings(expected));
+
+  // The head names SkinClass first, else the class without its first letter; items of a
+  // collection take their index; a font's section is filed under "font".
+  button.AllSkin().SetSkinClass("ok_button");
+  EXPECT_EQ(button.AllSkin().CurrentValues()[0], "[ok_button]");
+  TRdHtmLabel label;
+  label.LinkItems().Add();
+  label.LinkItems().Add();
+  label.Link(1)->Font().SetColor(clBlue);
+  label.Lines().Add("left out");
+  EXPECT_EQ(label.AllSkin().CurrentValues(),
+            (Lines{"[RdHtmLabel]", "class=TRdHtmLabel", "LinkItems[1].Font.Color=clBlue"}));
+  label.Font().SetHeight(-20);
+  EXPECT_EQ(label.Font().AllSkin().CurrentValues(), (Lines{"[RdFont]", "class=font", "Height=-20"}));
+}
+
+// What the writer gives, applied as a section to a fresh control, gives the same values.
+TEST_F(SkinSelectorTest, WrittenSectionAppliesBackToTheSameValues) {
+  TRdImageButton source;
+  source.SetHint(std::string(150, 'h') + "'\r\n\xE2\x82\xAC");
+  source.Font().SetColor(clRed);
+  source.Font().SetStyle(fsBold | fsUnderline);
+  source.Font().SetName("Roboto");
+  source.FButtonCaptionAlignment = taLeftJustify;
+  source.FWordWrap = true;
+  source.FFontHoverColor = 0x123456;
+  source.ImageOption().SetLeft(7);
+  source.SetCursor(crHandPoint);
+  source.Picture(TRdImageButton::piImageNormal).SetData(std::string("\x00\x01\xFF png", 7));
+  source.Picture(TRdImageButton::piImageOver).SetText("imgname=a.png\r\nSkinRcc=black");
+  Lines lines = source.AllSkin().CurrentValues();
+  ASSERT_GT(lines.size(), 10u);
+  Section("TRdImageButton", "copy", Lines(lines.begin() + 1, lines.end()));
+
+  TRdImageButton copy;
+  copy.AllSkin().SetSkinClass("copy");
+  source.AllSkin().SetSkinClass("copy");  // the same head line
+  EXPECT_EQ(copy.AllSkin().CurrentValues(), source.AllSkin().CurrentValues());
+  EXPECT_EQ(copy.Hint(), source.Hint());
+  EXPECT_EQ(copy.Font().Style(), fsBold | fsUnderline);
+  EXPECT_EQ(copy.FFontHoverColor, TColor(0x123456));
+  EXPECT_EQ(copy.Picture(TRdImageButton::piImageNormal).Data(), std::string("\x00\x01\xFF png", 7));
+}
+
+// A shown form draws what the skin gives as soon as all selectors were re-applied.
+class SkinRedrawTest : public THeadlessScreenTest {};
+
+TEST_F(SkinRedrawTest, ReskinAllRedrawsShownForms) {
+  TSkinClassTable table;
+  TRdSkinClass::SetClassTable(&table);
+  table.Merge("TRdPanel", "pane", {"Color=clRed"});
+  TRdForm form;
+  form.SetBounds(0, 0, 100, 80);
+  auto* panel = new TRdPanel(&form);
+  panel->SetParent(&form);
+  panel->SetBounds(0, 0, 100, 80);
+  panel->AllSkin().SetSkinClass("pane");
+  form.Show();
+  form.PaintFrame();
+  EXPECT_EQ(form.Frame().Pixel(50, 40), MakePixel(255, 0, 0, 255));
+
+  table.Merge("TRdPanel", "pane", {"Color=clLime"});
+  TRdSkinClass::ReskinAll();
+  EXPECT_EQ(form.Frame().Pixel(50, 40), MakePixel(0, 255, 0, 255));
+  TRdSkinClass::SetClassTable(nullptr);
+}
+
 }  // namespace
