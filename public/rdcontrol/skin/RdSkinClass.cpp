@@ -97,7 +97,10 @@ std::string TRdSkinClass::SectionClass() const {
 }
 
 void TRdSkinClass::SetParentSelector(TRdSkinClass* parent) {
-  if (parent == FParent || parent == this) return;
+  if (parent == FParent) return;
+  // A selector never hangs below itself: applying with children would never end.
+  for (TRdSkinClass* p = parent; p; p = p->FParent)
+    if (p == this) return;
   if (FParent) std::erase(FParent->FChildren, this);
   FParent = parent;
   if (FParent) FParent->FChildren.push_back(this);

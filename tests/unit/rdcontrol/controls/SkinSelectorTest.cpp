@@ -229,6 +229,8 @@ TEST_F(SkinSelectorTest, FontSelectorHangsUnderTheControlsAndReappliesWithIt) {
   EXPECT_EQ(font.ParentSelector(), &label.AllSkin());
   EXPECT_EQ(label.AllSkin().Children(), (std::vector<TRdSkinClass*>{&font}));
   EXPECT_EQ(font.SectionClass(), "font");
+  label.AllSkin().SetParentSelector(&font);  // below its own child: refused, no loop
+  EXPECT_EQ(label.AllSkin().ParentSelector(), nullptr);
 
   font.SetSkinClass("title");
   EXPECT_EQ(label.Font().Color(), clRed);
