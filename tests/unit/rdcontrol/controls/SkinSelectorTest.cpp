@@ -9,6 +9,7 @@
 #include "public/rdcontrol/controls/RdImageButton.h"
 #include "public/rdcontrol/controls/RdLabel.h"
 #include "public/rdcontrol/controls/RdPanel.h"
+#include "public/rdcontrol/persistence/FormWriter.h"
 #include "public/rdcontrol/persistence/PropertyResolver.h"
 #include "public/rdcontrol/persistence/PropertyTable.h"
 #include "public/rdcontrol/skin/RdSkinClass.h"
@@ -398,6 +399,27 @@ TEST_F(SkinRedrawTest, ReskinAllRedrawsShownForms) {
   TRdSkinClass::ReskinAll();
   EXPECT_EQ(form.Frame().Pixel(50, 40), MakePixel(0, 255, 0, 255));
   TRdSkinClass::SetClassTable(nullptr);
+}
+
+// The selector's published values as a fresh one has them, and the registered defaults agree,
+// so that a description stores none of them.
+TEST_F(SkinSelectorTest, FreshSelectorPublishesItsDefaults) {
+  struct TCase {
+    const char* Path;
+    const char* Value;
+  };
+  const TCase cases[] = {
+      {"SkinClass", ""},          {"ClearOwnerPic", "False"}, {"ForceUseSkinPic", "False"},
+      {"Draw.DrawAlpha", "255"},  {"Draw.DrawScale", "100"},  {"Draw.DrawBkgBlur", "0"},
+      {"Draw.DrawBlur", "0"},     {"Draw.DrawGray", "False"}, {"Draw.SmoothFilter", "psfFastSmooth"},
+      {"Draw.MergeBkg", "False"},
+  };
+  TRdSkinClass selector;
+  for (const TCase& c : cases) EXPECT_EQ(Text(selector, c.Path), c.Value) << c.Path;
+  EXPECT_TRUE(TFormWriter::DescribeStored(selector).empty());
+  TPropertyTarget target;
+  ASSERT_TRUE(ResolvePropertyPath(selector, "CurrentValues", target));
+  EXPECT_TRUE(target.Property->IsReadOnly());
 }
 
 }  // namespace
