@@ -286,6 +286,13 @@ void TRdSkinClass::ApplyLines(const std::vector<std::string>& lines) {
     if (IsIgnored(key)) continue;
     TPropertyTarget target;
     if (!ResolvePropertyPath(*FObject, key, target)) continue;  // unknown, or beyond a collection
+    TFormValue value;
+    try {
+      value = ParseLiteralValue(text);
+    } catch (const TFormSyntaxError&) {
+      continue;
+    }
+    // A picture decides once, at its first readable key, whether it takes the section's keys.
     if (IsPicture(*target.Object)) {
       auto [it, first] = pictures.try_emplace(target.Object, false);
       if (first) {
@@ -294,12 +301,6 @@ void TRdSkinClass::ApplyLines(const std::vector<std::string>& lines) {
         if (it->second) ClearPicture(picture);
       }
       if (!it->second) continue;
-    }
-    TFormValue value;
-    try {
-      value = ParseLiteralValue(text);
-    } catch (const TFormSyntaxError&) {
-      continue;
     }
     // A text property takes plain text as written: "1.50" stays "1.50", not the number 1.5.
     const std::string trimmed = Trim(text);

@@ -174,6 +174,13 @@ TEST_F(SkinSelectorTest, PicturesTakeTheSkinsOnlyWhenEmptySkinSuppliedOrForced) 
     EXPECT_EQ(picture.Data(), c.ExpectedData);
     EXPECT_EQ(picture.Text(), c.ExpectedText);
   }
+  // A value that cannot be read leaves the picture as it was.
+  Table.Clear();
+  Section("TRdImageButton", "btn", {"ImageNormal.Text='broken", "ImageNormal.Data={zz}"});
+  TRdImageButton button;
+  button.Picture(TRdImageButton::piImageNormal).SetText("imgname=old.png\r\nSkinRcc=white");
+  button.AllSkin().SetSkinClass("btn");
+  EXPECT_EQ(button.Picture(TRdImageButton::piImageNormal).Text(), "imgname=old.png\r\nSkinRcc=white");
 }
 
 TEST_F(SkinSelectorTest, ClearOwnerPicClearsSkinSuppliedPicturesOnly) {
