@@ -109,6 +109,11 @@ void TControl::SetParent(TWinControl* parent) {
   }
 }
 
+void TControl::Loaded() {
+  TComponent::Loaded();
+  if (!FFont.AllSkin().ParentSelector()) FFont.AllSkin().Apply(true);
+}
+
 TComponent* TControl::GetParentComponent() const {
   return FParent;
 }

@@ -53,6 +53,8 @@ class TControl : public TComponent {
   void Release() override;
   virtual bool IsWindowed() const { return false; }
   TComponent* GetParentComponent() const override;
+  // A font selector that hangs under no control selector applies here once loading ends.
+  void Loaded() override;
   // A windowed control becomes the parent; anything else leaves the control where it is.
   void SetParentComponent(TComponent* parent) override;
 

@@ -32,6 +32,7 @@
 #include "public/rdcontrol/controls/RdStretchImage.h"
 #include "public/rdcontrol/controls/RdTimer.h"
 #include "public/rdcontrol/persistence/ClassRegistry.h"
+#include "public/rdcontrol/skin/RdSkinClass.h"
 #include "public/rdcontrol/skin/RdSkinStyle.h"
 
 // NOTE: one explicit list called from the form's constructor, not static registrations in each
@@ -56,6 +57,7 @@ void RegisterControlClasses() {
                                    &TRdSkinStyle::StaticClass(),   &TMadExceptionHandler::StaticClass(),
                                    &TImageNote::StaticClass(),     &TLabelNote::StaticClass()})
       TClassRegistry::Register(*info);
+    TRdSkinClass::OnReskinAll() = [] { TCustomForm::RedrawAll(); };
     return true;
   }();
   (void)registered;

@@ -206,6 +206,11 @@ std::vector<TNativeWindow*> TCustomForm::DisableForms(const TCustomForm* except)
   return disabled;
 }
 
+void TCustomForm::RedrawAll() {
+  for (TCustomForm* f : LiveForms())
+    if (f->FWindow && f->Visible() && !f->IsDestroying()) f->PaintFrame();
+}
+
 void TCustomForm::EnableForms(const std::vector<TNativeWindow*>& windows) {
   // A form may have been freed meanwhile: only the live ones are touched.
   for (TCustomForm* f : LiveForms())

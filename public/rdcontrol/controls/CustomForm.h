@@ -65,6 +65,8 @@ class TCustomForm : public TWinControl {
   // another program's window); DisableForms answers the ones it disabled, for EnableForms.
   static std::vector<TNativeWindow*> DisableForms(const TCustomForm* except);
   static void EnableForms(const std::vector<TNativeWindow*>& windows);
+  // Repaints every form at once (after a skin change): each shown window gets a new frame.
+  static void RedrawAll();
   bool Modal() const { return FModalLevel != 0; }
   int ModalResult() const { return FModalResult; }
   void SetModalResult(int result);

@@ -44,6 +44,7 @@ TRdComboBox::TRdComboBox(TComponent* owner)
       FVScrollBar(new TRdScrollBar(this)),
       FListFormShadow(new TRdFormSkin(this)),
       FAllSkin(this) {
+  Font().AllSkin().SetParentSelector(&FAllSkin);
   FStyle = csOwnerDrawFixed;
   SetColor(0);
   FVScrollBar->SetName("VScroll");
@@ -57,6 +58,11 @@ TRdComboBox::TRdComboBox(TComponent* owner)
 }
 
 TRdComboBox::~TRdComboBox() = default;
+
+void TRdComboBox::Loaded() {
+  TComboBox::Loaded();
+  FAllSkin.Apply(true);
+}
 
 void TRdComboBox::Paint(TPainter& painter) {
   const TPicture& face =

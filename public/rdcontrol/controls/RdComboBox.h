@@ -36,6 +36,7 @@ class TRdComboBox : public TComboBox {
   TRdSkinClass& AllSkin() { return FAllSkin; }
   TRdAutoAlign& AutoAlign() { return FAutoAlign; }
   void Paint(TPainter& painter) override;
+  void Loaded() override;
 
   TNotifyEvent OnDropDownShow;
 

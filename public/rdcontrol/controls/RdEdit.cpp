@@ -33,6 +33,8 @@ const TClassInfo& TRdEdit::StaticClass() {
 }
 
 TRdEdit::TRdEdit(TComponent* owner) : TEdit(owner), FAllSkin(this) {
+  for (TRdFont* f : {&Font(), &FFontNormal, &FFontError, &FFontDisabled})
+    f->AllSkin().SetParentSelector(&FAllSkin);
   FAutoSize = false;
   FFontError.SetColor(255);
   FFontDisabled.SetColor(0x808080);
@@ -46,6 +48,11 @@ TRdEdit::TRdEdit(TComponent* owner) : TEdit(owner), FAllSkin(this) {
     f->SetOwner(this);
     f->OnChange = [this] { Invalidate(); };
   }
+}
+
+void TRdEdit::Loaded() {
+  TEdit::Loaded();
+  FAllSkin.Apply(true);
 }
 
 void TRdEdit::SetErrorMode(bool on) {

@@ -29,6 +29,7 @@ class TRdEdit : public TEdit {
   const TPicture* FramePicture() const;
 
   void Paint(TPainter& painter) override;
+  void Loaded() override;
 
   TColor FFontEmptyColor{0x808080};
   int FTextLeftMargin{0};

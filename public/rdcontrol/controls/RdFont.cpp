@@ -48,6 +48,7 @@ const TClassInfo& TRdFont::StaticClass() {
           .Integer("Size", &TRdFont::Size, &TRdFont::SetSize)
           .NotStored()
           .SetOf("Style", StyleNames, &TRdFont::Style, &TRdFont::SetStyle, 0)
+          .Object("AllSkin", &TRdFont::AllSkin)
           .Build();
   return info;
 }

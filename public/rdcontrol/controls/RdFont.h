@@ -4,6 +4,7 @@
 
 #include "public/rdcontrol/graphics/Font.h"
 #include "public/rdcontrol/persistence/Persistent.h"
+#include "public/rdcontrol/skin/RdSkinClass.h"
 
 // Quality of glyph rendering, as the platform font stores it.
 enum TFontQuality {
@@ -19,19 +20,22 @@ enum TFontPitch { fpDefault, fpVariable, fpFixed };
 
 // The published font of a control: the drawing description (TFont) plus the values the platform
 // font stores beside it. Every change calls OnChange, through which the control repaints and
-// gives up following its parent's font.
+// gives up following its parent's font. Every font has its own skin selector (AllSkin), whose
+// sections are filed under the class "font"; a control hangs it under its own selector.
 class TRdFont : public TPersistent {
   QVB_PERSISTENT(TRdFont)
 
  public:
-  TRdFont() = default;
+  TRdFont() : FAllSkin(this, "font") {}
+  // A copy has the values; its selector is a fresh one.
   TRdFont(const TRdFont& other)
       : TPersistent(other),
         FFont(other.FFont),
         FCharset(other.FCharset),
         FQuality(other.FQuality),
-        FPitch(other.FPitch) {}
-  TRdFont& operator=(const TRdFont& other);  // copies the values, keeps OnChange and owner
+        FPitch(other.FPitch),
+        FAllSkin(this, "font") {}
+  TRdFont& operator=(const TRdFont& other);  // copies the values, keeps OnChange, owner and selector
 
   const TFont& Font() const { return FFont; }
   void SetFont(const TFont& font);
@@ -53,6 +57,8 @@ class TRdFont : public TPersistent {
   TFontPitch Pitch() const { return FPitch; }
   void SetPitch(TFontPitch pitch);
 
+  TRdSkinClass& AllSkin() { return FAllSkin; }
+
   TPersistent* GetOwner() const override { return FOwner; }
   void SetOwner(TPersistent* owner) { FOwner = owner; }
   void Assign(const TPersistent& source) override;
@@ -67,4 +73,5 @@ class TRdFont : public TPersistent {
   TFontQuality FQuality{fqDefault};
   TFontPitch FPitch{fpDefault};
   TPersistent* FOwner{nullptr};
+  TRdSkinClass FAllSkin;
 };

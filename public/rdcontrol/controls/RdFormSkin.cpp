@@ -37,6 +37,11 @@ TWinControl* TRdFormSkin::OwnerForm() const {
   return dynamic_cast<TWinControl*>(Owner());
 }
 
+void TRdFormSkin::Loaded() {
+  TComponent::Loaded();
+  FAllSkin.Apply(true);
+}
+
 bool TRdFormSkin::SetOwnerForm(TComponent* form) {
   auto* w = dynamic_cast<TWinControl*>(form);
   if (form && !w) return false;

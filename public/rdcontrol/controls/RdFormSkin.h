@@ -29,6 +29,7 @@ class TRdFormSkin : public TComponent {
   TBorderLines& BorderLines() { return FBorderLines; }
   TRdSkinClass& AllSkin() { return FAllSkin; }
   void Notification(TComponent* component, TOperation operation) override;
+  void Loaded() override;
 
   bool FFixFlashBlack{false};
   TNotifyEvent OnShadowPaintEnd;

@@ -11,3 +11,8 @@ const TClassInfo& TRdGraphicControl::StaticClass() {
   }();
   return info;
 }
+
+void TRdGraphicControl::Loaded() {
+  TGraphicControl::Loaded();
+  FAllSkin.Apply(true);
+}

@@ -9,10 +9,14 @@ class TRdGraphicControl : public TGraphicControl {
   QVB_PERSISTENT(TRdGraphicControl)
 
  public:
-  explicit TRdGraphicControl(TComponent* owner = nullptr) : TGraphicControl(owner), FAllSkin(this) {}
+  explicit TRdGraphicControl(TComponent* owner = nullptr) : TGraphicControl(owner), FAllSkin(this) {
+    Font().AllSkin().SetParentSelector(&FAllSkin);
+  }
 
   TRdSkinClass& AllSkin() { return FAllSkin; }
   TRdAutoAlign& AutoAlign() { return FAutoAlign; }
+  // Applies the skin selector and its children once the description is read.
+  void Loaded() override;
 
  private:
   TRdSkinClass FAllSkin;

@@ -24,8 +24,12 @@ const TClassInfo& TRdHtmLabel::StaticClass() {
 }
 
 TRdHtmLabel::TRdHtmLabel(TComponent* owner)
-    : TRdLabel(owner),
-      FLinkItems(this, [](TCollection& c) { return std::make_unique<TRdHtmLabelLink>(&c); }) {
+    : TRdLabel(owner), FLinkItems(this, [this](TCollection& c) {
+        auto link = std::make_unique<TRdHtmLabelLink>(&c);
+        link->Font().AllSkin().SetParentSelector(&AllSkin());
+        link->FontHover().AllSkin().SetParentSelector(&AllSkin());
+        return link;
+      }) {
   FAutoSize = false;
   FWordWrap = true;
   FWrapChar = false;

@@ -14,6 +14,11 @@ const TClassInfo& TRdImage::StaticClass() {
   return info;
 }
 
+void TRdImage::Loaded() {
+  TImage::Loaded();
+  FAllSkin.Apply(true);
+}
+
 void TRdImage::Paint(TPainter& painter) {
   if (OnPaint) OnPaint(this);
   TImage::Paint(painter);

@@ -9,9 +9,12 @@ class TRdImage : public TImage {
   QVB_PERSISTENT(TRdImage)
 
  public:
-  explicit TRdImage(TComponent* owner = nullptr) : TImage(owner), FAllSkin(this) {}
+  explicit TRdImage(TComponent* owner = nullptr) : TImage(owner), FAllSkin(this) {
+    Font().AllSkin().SetParentSelector(&FAllSkin);
+  }
 
   TRdSkinClass& AllSkin() { return FAllSkin; }
+  void Loaded() override;
   TRdAutoAlign& AutoAlign() { return FAutoAlign; }
   void Paint(TPainter& painter) override;
 

@@ -24,8 +24,14 @@ const TClassInfo& TRdPanel::StaticClass() {
 }
 
 TRdPanel::TRdPanel(TComponent* owner) : TPanel(owner), FAllSkin(this) {
+  Font().AllSkin().SetParentSelector(&FAllSkin);
   SetBevelOuter(bvNone);
   FDoubleBuffered = true;
+}
+
+void TRdPanel::Loaded() {
+  TPanel::Loaded();
+  FAllSkin.Apply(true);
 }
 
 int TRdPanel::ColorOpacity(TColor color) {

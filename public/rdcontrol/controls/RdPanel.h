@@ -18,6 +18,7 @@ class TRdPanel : public TPanel {
   static int ColorOpacity(TColor color);
   bool Translucent() const;
   void Paint(TPainter& painter) override;
+  void Loaded() override;
 
   TColor FColorTo{clDefault};
   bool FColorToVert{false};

@@ -565,13 +565,53 @@ std::string FormatFloat(double v, char suffix) {
   return s;
 }
 
-void FormatProperties(const std::vector<TFormProperty>& props, int indent, std::string& out) {
+// Fixed-point: the shortest digits that read back as v, the point moved by the exponent; more
+// than 18 digits after the point are rounded away. Always a digit on both sides of the point.
+std::string FormatFixedFloat(double v, char suffix) {
+  constexpr int MaxFraction = 18;
+  if (!std::isfinite(v)) v = 0;
+  std::string s = fmt::format("{}", v);
+  std::string sign;
+  if (!s.empty() && s[0] == '-') {
+    sign = "-";
+    s.erase(0, 1);
+  }
+  int exponent = 0;
+  if (size_t e = s.find_first_of("eE"); e != std::string::npos) {
+    exponent = std::atoi(s.c_str() + e + 1);
+    s.erase(e);
+  }
+  size_t point = s.find('.');
+  std::string digits = point == std::string::npos ? s : s.substr(0, point) + s.substr(point + 1);
+  int intDigits = int(point == std::string::npos ? s.size() : point) + exponent;
+  std::string out;
+  if (int(digits.size()) - intDigits > MaxFraction) {
+    out = fmt::format("{:.{}f}", std::fabs(v), MaxFraction);
+  } else if (intDigits <= 0) {
+    out = "0." + std::string(size_t(-intDigits), '0') + digits;
+  } else if (intDigits >= int(digits.size())) {
+    out = digits + std::string(size_t(intDigits) - digits.size(), '0') + ".0";
+  } else {
+    out = digits.substr(0, size_t(intDigits)) + "." + digits.substr(size_t(intDigits));
+  }
+  // Trailing zeros of the rounded fraction go; one digit stays.
+  while (out.size() > 2 && out.back() == '0' && out[out.size() - 2] != '.') out.pop_back();
+  if (out == "0.0") sign.clear();
+  return sign + out + (suffix ? std::string(1, suffix) : std::string());
+}
+
+void FormatProperties(const std::vector<TFormProperty>& props, int indent, std::string& out,
+                      TFormValueStyle style = fsDescription) {
   for (const TFormProperty& p : props) {
-    out += Spaces(indent);
+    if (style == fsSkinLine) {
+      out += ' ';
+    } else {
+      out += Spaces(indent);
+    }
     out += p.Name;
     out += " = ";
-    out += FormatFormValue(p.Value, indent);
-    out += '\n';
+    out += FormatFormValue(p.Value, indent, style);
+    if (style != fsSkinLine) out += '\n';
   }
 }
 
@@ -620,27 +660,32 @@ std::string QuoteFormString(std::string_view utf8) {
   return out;
 }
 
-std::string FormatFormValue(const TFormValue& value, int indent) {
+std::string FormatFormValue(const TFormValue& value, int indent, TFormValueStyle style) {
+  const bool oneLine = style == fsSkinLine;
+  // What goes between the parts of a value spread out: a line break and indent, or one blank.
+  const std::string breakLine = oneLine ? std::string(" ") : "\n" + Spaces(indent + 2);
   switch (value.Kind) {
     case TFormValue::vNull:
       return "nil";
     case TFormValue::vInteger:
       return fmt::format("{}", value.Int);
     case TFormValue::vFloat:
-      return FormatFloat(value.Float, value.FloatSuffix);
+      return oneLine ? FormatFixedFloat(value.Float, value.FloatSuffix)
+                     : FormatFloat(value.Float, value.FloatSuffix);
     case TFormValue::vIdent:
       return value.Text;
     case TFormValue::vString: {
       // Pieces of at most 64 characters (UTF-16 units), each a literal of its own.
       std::u16string units = Utf8ToUtf16(value.Text);
       if (units.size() <= StringPieceChars) return QuoteFormString(value.Text);
+      const std::string joiner = oneLine ? std::string(" +  ") : " +" + breakLine;
       std::string out;
       size_t i = 0;
       while (i < units.size()) {
         size_t n = std::min(StringPieceChars, units.size() - i);
         // Never split a surrogate pair between two pieces.
         if (i + n < units.size() && units[i + n - 1] >= 0xD800 && units[i + n - 1] < 0xDC00) --n;
-        if (i > 0) out += " +\n" + Spaces(indent + 2);
+        if (i > 0) out += joiner;
         out += QuoteFormString(Utf16ToUtf8(units.substr(i, n)));
         i += n;
       }
@@ -657,28 +702,30 @@ std::string FormatFormValue(const TFormValue& value, int indent) {
     case TFormValue::vList: {
       if (value.Items.empty()) return "()";
       std::string out = "(";
-      for (const TFormValue& item : value.Items) {
-        out += "\n" + Spaces(indent + 2);
-        out += FormatFormValue(item, indent + 2);
+      for (size_t i = 0; i < value.Items.size(); ++i) {
+        if (!oneLine || i > 0) out += breakLine;
+        out += FormatFormValue(value.Items[i], indent + 2, style);
       }
       return out + ")";
     }
     case TFormValue::vCollection: {
       if (value.Collection.empty()) return "<>";
       std::string out = "<";
-      for (const TFormItem& item : value.Collection) {
-        out += "\n" + Spaces(indent + 2) + "item";
+      for (size_t i = 0; i < value.Collection.size(); ++i) {
+        const TFormItem& item = value.Collection[i];
+        if (!oneLine || i > 0) out += breakLine;
+        out += "item";
         if (item.Index) out += fmt::format(" [{}]", *item.Index);
-        out += '\n';
-        FormatProperties(item.Properties, indent + 4, out);
-        out += Spaces(indent + 2) + "end";
+        if (!oneLine) out += '\n';
+        FormatProperties(item.Properties, indent + 4, out, style);
+        out += oneLine ? std::string(" end") : Spaces(indent + 2) + "end";
       }
       return out + ">";
     }
     case TFormValue::vBinary: {
       std::string out = "{";
       for (size_t i = 0; i < value.Text.size(); ++i) {
-        if (i % BinaryLineBytes == 0) out += "\n" + Spaces(indent + 2);
+        if (!oneLine && i % BinaryLineBytes == 0) out += breakLine;
         out += fmt::format("{:02X}", static_cast<unsigned char>(value.Text[i]));
       }
       return out + "}";

@@ -96,10 +96,17 @@ TFormValue ParseFormValue(std::string_view text);
 // one, else a string.
 TFormValue ParseLiteralValue(std::string_view text);
 
-// Writes a value in form syntax. Long strings are split into pieces joined by " +" and a line
-// break indented by indent + 2 spaces; lists, collections and binary data spread over lines the
-// same way.
-std::string FormatFormValue(const TFormValue& value, int indent = 0);
+// How FormatFormValue lays a value out:
+//   fsDescription  window descriptions: long strings split into pieces joined by " +" and a line
+//                  break indented by indent + 2 spaces; lists, collections and binary data spread
+//                  over lines the same way; floats in their shortest form
+//   fsSkinLine     one line of a skin section: pieces joined by " +" and two spaces, lists and
+//                  collections on the one line, floats fixed-point (no exponent, at most 18
+//                  digits after the point)
+enum TFormValueStyle { fsDescription, fsSkinLine };
+
+// Writes a value in form syntax. Strings are split into pieces of at most 64 characters.
+std::string FormatFormValue(const TFormValue& value, int indent = 0, TFormValueStyle style = fsDescription);
 // Writes a whole object tree, two spaces of indent per level.
 std::string FormatFormText(const TFormObject& root);
 // A string literal: printable ASCII in quotes, everything else as #code (UTF-16 code units).

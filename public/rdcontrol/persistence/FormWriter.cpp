@@ -105,6 +105,11 @@ std::vector<TFormProperty> TFormWriter::DescribeProperties(TPersistent& object, 
   return out;
 }
 
+std::vector<TFormProperty> TFormWriter::DescribeStored(TPersistent& object) {
+  auto* component = dynamic_cast<TComponent*>(&object);
+  return DescribeProperties(object, component ? Prototype(component->ClassInfo()) : nullptr);
+}
+
 TFormObject TFormWriter::Describe(TComponent& root) {
   TFormObject obj;
   obj.Name = root.Name();

@@ -19,4 +19,7 @@ class TFormWriter {
   // (null: against the registered defaults), names prefixed with prefix.
   static std::vector<TFormProperty> DescribeProperties(TPersistent& object, TPersistent* reference,
                                                        const std::string& prefix = {});
+  // The stored properties of one object against a fresh object of its class when the class can
+  // be created by name (a component), else against the registered defaults.
+  static std::vector<TFormProperty> DescribeStored(TPersistent& object);
 };

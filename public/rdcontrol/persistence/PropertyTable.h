@@ -209,18 +209,21 @@ class TPropertyTable {
     return SubObject(std::move(name), TPropType::StringList, get);
   }
 
-  // The strings of a string list themselves (the "Strings" property of TStringList).
+  // The strings of a string list themselves (the "Strings" property of TStringList); a null
+  // setter makes them read-only (lines computed on reading).
   template <class G, class S>
   TPropertyTable& StringArray(std::string name, G get, S set) {
     TPropInfo& p = Add(std::move(name), TPropType::StringArray);
     p.Default = TFormValue::List({});
     p.Get = [get](const TPersistent& o) { return PropConvert::FromStrings(std::invoke(get, Self(o))); };
-    p.Set = [set](TPersistent& o, const TFormValue& v, std::string* e) {
-      std::vector<std::string> lines;
-      if (!PropConvert::ToStrings(v, lines, e)) return false;
-      std::invoke(set, Self(o), lines);
-      return true;
-    };
+    if constexpr (!std::is_null_pointer_v<S>) {
+      p.Set = [set](TPersistent& o, const TFormValue& v, std::string* e) {
+        std::vector<std::string> lines;
+        if (!PropConvert::ToStrings(v, lines, e)) return false;
+        std::invoke(set, Self(o), lines);
+        return true;
+      };
+    }
     return *this;
   }
 

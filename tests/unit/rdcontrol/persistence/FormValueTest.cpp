@@ -67,6 +67,55 @@ TEST(FormValueTest, LongStringsSplitIntoPiecesThatReadBackWhole) {
   EXPECT_EQ(ParseFormValue(written), TFormValue::String(text));
 }
 
+// One line of a skin section: every kind on one line, floats fixed-point, string pieces joined
+// by " +" and two blanks; each reads back as a skin line value.
+TEST(FormValueTest, SkinLineFormKeepsEveryValueOnOneLine) {
+  struct TCase {
+    TFormValue Value;
+    std::string Written;
+  };
+  const std::string long70(70, 'x');
+  const TCase cases[] = {
+      {TFormValue::Integer(-42), "-42"},
+      {TFormValue::FloatValue(1.5), "1.5"},
+      {TFormValue::FloatValue(2), "2.0"},
+      {TFormValue::FloatValue(-0.25, 's'), "-0.25s"},
+      {TFormValue::FloatValue(1.25, 'c'), "1.25c"},
+      {TFormValue::FloatValue(45000.5, 'd'), "45000.5d"},
+      {TFormValue::FloatValue(1e20), "100000000000000000000.0"},
+      {TFormValue::FloatValue(1.5e-7), "0.00000015"},
+      {TFormValue::FloatValue(1e-17), "0.00000000000000001"},
+      {TFormValue::FloatValue(1.25e-19), "0.0"},  // beyond 18 digits after the point
+      {TFormValue::FloatValue(0.1), "0.1"},
+      {TFormValue::String(""), "''"},
+      {TFormValue::String("It's\r\n"), "'It''s'#13#10"},
+      {TFormValue::String(long70), "'" + std::string(64, 'x') + "' +  'xxxxxx'"},
+      {TFormValue::Ident("clRed"), "clRed"},
+      {TFormValue::Set({"fsBold", "fsItalic"}), "[fsBold, fsItalic]"},
+      {TFormValue::List({TFormValue::String("a"), TFormValue::Integer(3)}), "('a' 3)"},
+      {TFormValue::Binary(std::string(40, '\x0A')), "{" +
+                                                        [] {
+                                                          std::string hex;
+                                                          for (int i = 0; i < 40; ++i) hex += "0A";
+                                                          return hex;
+                                                        }() +
+                                                        "}"},
+      {Collection({TFormItem{std::nullopt,
+                             {{"Name", TFormValue::String("x"), 0}, {"Tag", TFormValue::Integer(1), 0}}},
+                   TFormItem{2, {}}}),
+       "<item Name = 'x' Tag = 1 end item [2] end>"},
+  };
+  for (const TCase& c : cases) {
+    const std::string written = FormatFormValue(c.Value, 4, fsSkinLine);
+    EXPECT_EQ(written, c.Written);
+    TFormValue back = ParseLiteralValue(written);
+    if (c.Value.Kind == TFormValue::vFloat && written != "0.0")
+      EXPECT_DOUBLE_EQ(back.Float, c.Value.Float) << written;
+    else if (c.Value.Kind != TFormValue::vFloat)
+      EXPECT_EQ(back, c.Value) << written;
+  }
+}
+
 TEST(FormValueTest, LiteralValuesFromSkinSections) {
   EXPECT_EQ(ParseLiteralValue("-12"), TFormValue::Integer(-12));
   EXPECT_EQ(ParseLiteralValue("taCenter"), TFormValue::Ident("taCenter"));
