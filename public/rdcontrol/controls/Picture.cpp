@@ -30,11 +30,11 @@ std::string WrapPng(const std::string& png) {
   return data;
 }
 
-bool HasPngExtension(const std::string& path) {
+bool HasExtension(const std::string& path, const char* extension) {
   const size_t slash = path.find_last_of('/');
   const size_t dot = path.find_last_of('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
-  return SameText(path.substr(dot + 1), "png");
+  return SameText(path.substr(dot + 1), extension);
 }
 }  // namespace
 
@@ -48,7 +48,8 @@ TPicture::TGraphicClass TPicture::GraphicClassFor(const std::string& className,
 }
 
 TPicture::TGraphicClass TPicture::GraphicClassForFile(const std::string& path) {
-  return HasPngExtension(path) ? TGraphicClass::Png : TGraphicClass::Unknown;
+  if (HasExtension(path, "png")) return TGraphicClass::Png;
+  return HasExtension(path, "rdg") ? TGraphicClass::Rdg : TGraphicClass::Unknown;
 }
 
 bool TPicture::Empty() const {
@@ -208,6 +209,15 @@ bool TPicture::LoadFromFile(const std::string& path, std::string* error) {
   if (int rc = TPlatform::Current().Files().ReadAll(path, bytes)) {
     if (error) *error = "cannot read " + path + ": " + std::strerror(rc);
     return false;
+  }
+  if (GraphicClassForFile(path) == TGraphicClass::Rdg) {
+    try {
+      SetText(bytes);
+      return true;
+    } catch (const ERdgError& e) {
+      if (error) *error = path + ": " + e.what();
+      return false;
+    }
   }
   // A ".png" file is read as PNG whatever it holds; other names only with PNG contents.
   if (GraphicClassForFile(path) != TGraphicClass::Png && !TPngCodec::HasSignature(bytes)) {

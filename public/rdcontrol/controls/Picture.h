@@ -29,9 +29,10 @@ class TPicture : public TPersistent {
   // The graphic class that stored picture data is read as. The PNG class names of the platform
   // and of older versions of the library, and data of any other class that starts with the PNG
   // signature, are PNG; "TIcon" is an icon file (TIconImage).
-  enum class TGraphicClass { None, Png, Icon, Unknown };
+  enum class TGraphicClass { None, Png, Icon, Rdg, Unknown };
   static TGraphicClass GraphicClassFor(const std::string& className, std::string_view graphicData);
-  // The graphic class of a file by its name: "png" in any letter case is PNG.
+  // The graphic class of a file by its name: "png" in any letter case is PNG, "rdg" the lines
+  // of a skin image ("Rdg Image" files).
   static TGraphicClass GraphicClassForFile(const std::string& path);
 
   TPicture() = default;
@@ -68,9 +69,9 @@ class TPicture : public TPersistent {
 
   // A picture from code: stored as PNG data.
   void SetBitmap(const TBitmap& bitmap);
-  // Loads a PNG file (any name ending in .png, or PNG bytes under any name); false with a
-  // message when the file cannot be read or is not a sound PNG. The picture keeps its content
-  // on failure.
+  // Loads a PNG file (any name ending in .png, or PNG bytes under any name) or the lines of a
+  // skin image (a name ending in .rdg); false with a message when the file cannot be read or is
+  // not a sound PNG or skin image. The picture keeps its content on failure.
   bool LoadFromFile(const std::string& path, std::string* error = nullptr);
   void Clear();
 

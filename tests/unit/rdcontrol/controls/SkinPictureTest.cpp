@@ -180,3 +180,21 @@ TEST_F(SkinPictureTest, ADescriptionWritesTheSkinImageBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SkinPictureTest, RdgFilesHoldSkinImageLines) {
+  EXPECT_EQ(TPicture::GraphicClassForFile("a/b.RDG"), TPicture::TGraphicClass::Rdg);
+  EXPECT_EQ(TPicture::GraphicClassForFile("a.rdg/b"), TPicture::TGraphicClass::Unknown);
+  WriteBytes(Path("good.rdg"), "imgname=images/x.png\r\nimgalpha=7\r\n");
+  WriteBytes(Path("bad.rdg"), "imgname=images/x.png\r\nimgopt=1\r\n");
+  TPicture picture;
+  std::string error;
+  ASSERT_TRUE(picture.LoadFromFile(Path("good.rdg"), &error)) << error;
+  EXPECT_EQ(picture.Text(), "imgname=images/x.png\r\nimgalpha!=7");
+  EXPECT_FALSE(picture.LoadFromFile(Path("bad.rdg"), &error));
+  EXPECT_EQ(error, Path("bad.rdg") + ": rdg: imgopt: \"1\" is not 4 or 5 numbers");
+  EXPECT_EQ(picture.Text(), "imgname=images/x.png\r\nimgalpha!=7");
+}
+
+}  // namespace
