@@ -1,5 +1,6 @@
 #include "public/rdcontrol/skin/GraphicCache.h"
 
+#include "platform/EventLoop.h"
 #include "public/rdcontrol/graphics/PngImage.h"
 #include "public/rdcontrol/skin/RdgImage.h"
 #include "public/rdcontrol/skin/SkinDefinition.h"
@@ -11,6 +12,8 @@ TGraphicCache::TGraphicCache(TSkinRegistry& registry, const TSkinImageTable& ima
 TGraphicCache::~TGraphicCache() = default;
 
 TGraphicCache& TGraphicCache::Global() {
+  // The process loop first, so that it outlives the animations of cached skin images.
+  TEventLoop::Main();
   static TGraphicCache instance(TSkinRegistry::Global(), TSkinDefinition::Global().Images());
   return instance;
 }

@@ -92,6 +92,7 @@ TRdgImage::TRdgImage(TGraphicCache* cache, TEventLoop* loop)
 TRdgImage::~TRdgImage() = default;
 
 TRdgImage::TValues TRdgImage::Parse(const std::vector<std::string>& lines) {
+  if (lines.size() > MaxLines) throw ERdgError("more than " + std::to_string(MaxLines) + " lines");
   TValues v;
   std::string value;
   if (FindValue(lines, "imgname", value)) {
@@ -190,6 +191,7 @@ void TRdgImage::Inherit() const {
     std::vector<std::string> ownKeys;
     for (const std::string& line : FLines) ownKeys.push_back(StripBang(KeyOf(line)));
     for (const std::string& line : FReferenced) {
+      if (FCopied.size() >= MaxLines) break;
       const std::string key = StripBang(KeyOf(line));
       if (SameText(key, "imgname")) continue;
       if (std::any_of(ownKeys.begin(), ownKeys.end(), [&](const std::string& k) { return SameText(k, key); }))

@@ -44,6 +44,8 @@ class TRdgImage : public TRdGraphic {
   static constexpr int MaxCoordinate = 32767;
   static constexpr int MaxDurationMs = 600000;
   static constexpr size_t MaxNameLength = 1024;
+  // Own lines, and lines copied in from the referenced image.
+  static constexpr size_t MaxLines = 256;
   static constexpr int MaxChain = 16;
 
   // cache: where names are resolved (null: the process cache); loop: the animation's timers and

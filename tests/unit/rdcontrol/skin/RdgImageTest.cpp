@@ -192,6 +192,7 @@ TEST_F(RdgImageTest, UnreadableLinesAreErrorsAndTheImageKeepsWhatItHad) {
       {{"imgname=f%d.png<1,d=700000>"}, "frame script: time 700000 is above 600000"},
       {{"imgname=f%d.png<,>"}, "frame script: no frames"},
       {{"imgname=" + std::string(1025, 'a')}, "imgname: longer than 1024 characters"},
+      {Lines(257, "note=1"), "more than 256 lines"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Message);
