@@ -20,8 +20,7 @@ TImage::TImage(TComponent* owner) : TGraphicControl(owner) {
   InitBounds(0, 0, 105, 105);
   FPicture.SetOwner(this);
   FPicture.OnChange = [this] {
-    if (FAutoSize && !FPicture.Bitmap().Empty())
-      SetBounds(Left(), Top(), FPicture.Width(), FPicture.Height());
+    if (FAutoSize && FPicture.Width() > 0) SetBounds(Left(), Top(), FPicture.Width(), FPicture.Height());
     Invalidate();
   };
 }

@@ -13,7 +13,7 @@
 const TClassInfo& TPicture::StaticClass() {
   static const TClassInfo info = TPropertyTable<TPicture>("TPicture", &TPersistent::StaticClass())
                                      .Binary("Data", &TPicture::Data, &TPicture::SetData)
-                                     .String("Text", &TPicture::Text, &TPicture::SetText)
+                                     .String("Text", &TPicture::Text, &TPicture::ReadText)
                                      .String("FileName", &TPicture::FileName, &TPicture::SetFileName)
                                      .Build();
   return info;
@@ -30,11 +30,11 @@ std::string WrapPng(const std::string& png) {
   return data;
 }
 
-bool HasPngExtension(const std::string& path) {
+bool HasExtension(const std::string& path, const char* extension) {
   const size_t slash = path.find_last_of('/');
   const size_t dot = path.find_last_of('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
-  return SameText(path.substr(dot + 1), "png");
+  return SameText(path.substr(dot + 1), extension);
 }
 }  // namespace
 
@@ -48,11 +48,26 @@ TPicture::TGraphicClass TPicture::GraphicClassFor(const std::string& className,
 }
 
 TPicture::TGraphicClass TPicture::GraphicClassForFile(const std::string& path) {
-  return HasPngExtension(path) ? TGraphicClass::Png : TGraphicClass::Unknown;
+  if (HasExtension(path, "png")) return TGraphicClass::Png;
+  return HasExtension(path, "rdg") ? TGraphicClass::Rdg : TGraphicClass::Unknown;
 }
 
 bool TPicture::Empty() const {
-  return FData.empty() && FText.empty() && FFileName.empty();
+  if (FSkinImage) return FSkinImage->Empty();
+  return FData.empty() && FFileName.empty();
+}
+
+int TPicture::Width() const {
+  return FSkinImage ? FSkinImage->Width() : Bitmap().Width();
+}
+
+int TPicture::Height() const {
+  return FSkinImage ? FSkinImage->Height() : Bitmap().Height();
+}
+
+const TRdGraphic* TPicture::Graphic() const {
+  if (FSkinImage) return FSkinImage.get();
+  return PngImage();
 }
 
 std::string TPicture::GraphicClassName() const {
@@ -130,15 +145,45 @@ const TBitmap& TPicture::Bitmap() const {
 void TPicture::SetData(const std::string& data) {
   if (FData == data) return;
   FData = data;
+  if (!data.empty()) FSkinImage.reset();
   Changed();
 }
 
-// The lines of a skin image. The skin image class will be created from them here, its reading
-// errors raised again with "rdg: " in front; for now they are kept as stored.
+std::string TPicture::Text() const {
+  return FSkinImage ? FSkinImage->Text() : std::string();
+}
+
 void TPicture::SetText(const std::string& text) {
-  if (FText == text) return;
-  FText = text;
+  if (Trim(text).empty()) {
+    if (!FSkinImage) return;
+    FSkinImage.reset();
+    Changed();
+    return;
+  }
+  auto image = std::make_unique<TRdgImage>();
+  try {
+    image->SetText(text);
+  } catch (const ERdgError& e) {
+    throw ERdgError(std::string("rdg: ") + e.what());
+  }
+  // A new animation frame repaints the holder, as a change does.
+  image->OnChange = [this] {
+    if (OnChange) OnChange();
+  };
+  FSkinImage = std::move(image);
+  FData.clear();
+  FFileName.clear();
   Changed();
+}
+
+bool TPicture::ReadText(const std::string& text, std::string* error) {
+  try {
+    SetText(text);
+    return true;
+  } catch (const ERdgError& e) {
+    if (error) *error = e.what();
+    return false;
+  }
 }
 
 void TPicture::SetFileName(const std::string& name) {
@@ -153,7 +198,7 @@ void TPicture::SetBitmap(const TBitmap& bitmap) {
     Clear();
     return;
   }
-  FText.clear();
+  FSkinImage.reset();
   FFileName.clear();
   FData = WrapPng(png);
   Changed();
@@ -165,6 +210,15 @@ bool TPicture::LoadFromFile(const std::string& path, std::string* error) {
     if (error) *error = "cannot read " + path + ": " + std::strerror(rc);
     return false;
   }
+  if (GraphicClassForFile(path) == TGraphicClass::Rdg) {
+    try {
+      SetText(bytes);
+      return true;
+    } catch (const ERdgError& e) {
+      if (error) *error = path + ": " + e.what();
+      return false;
+    }
+  }
   // A ".png" file is read as PNG whatever it holds; other names only with PNG contents.
   if (GraphicClassForFile(path) != TGraphicClass::Png && !TPngCodec::HasSignature(bytes)) {
     if (error) *error = "unknown picture format: " + path;
@@ -172,7 +226,7 @@ bool TPicture::LoadFromFile(const std::string& path, std::string* error) {
   }
   TPngImage png;
   if (!png.LoadFromBytes(bytes, error)) return false;
-  FText.clear();
+  FSkinImage.reset();
   FFileName.clear();
   FData = WrapPng(bytes);
   Changed();
@@ -180,9 +234,9 @@ bool TPicture::LoadFromFile(const std::string& path, std::string* error) {
 }
 
 void TPicture::Clear() {
-  if (Empty()) return;
+  if (FData.empty() && !FSkinImage && FFileName.empty()) return;
   FData.clear();
-  FText.clear();
+  FSkinImage.reset();
   FFileName.clear();
   Changed();
 }
@@ -191,15 +245,21 @@ void TPicture::Assign(const TPersistent& source) {
   if (auto* other = dynamic_cast<const TPicture*>(&source)) {
     if (other == this) return;
     FData = other->FData;
-    FText = other->FText;
     FFileName = other->FFileName;
+    FSkinImage.reset();
     Changed();
+    if (other->FSkinImage) SetText(other->Text());
   } else {
     TPersistent::Assign(source);
   }
 }
 
 bool TPicture::Draw(TPainter& painter, const TRect& dst, const TNineGrid* grid, uint8_t opacity) const {
+  if (FSkinImage) {
+    if (dst.IsEmpty() || FSkinImage->Empty()) return false;
+    FSkinImage->Draw(painter, dst, grid, opacity);
+    return true;
+  }
   const TPngImage* png = PngImage();
   if (!png || png->Empty() || dst.IsEmpty()) return false;
   png->Draw(painter, dst, grid, opacity);

@@ -8,16 +8,17 @@
 #include "public/rdcontrol/graphics/Painter.h"
 #include "public/rdcontrol/graphics/PngImage.h"
 #include "public/rdcontrol/persistence/Persistent.h"
+#include "public/rdcontrol/skin/RdgImage.h"
 
 // A picture property. A description stores it in one of three forms:
 //   - Data: the platform's picture data, a one-byte length, the graphic's class name and the
 //     graphic's own bytes (for the PNG classes the PNG file);
-//   - Text: the attribute lines of a skin image ("imgname=images/smallwindow_bg.png");
+//   - Text: the attribute lines of a skin image ("imgname=images/smallwindow_bg.png"), which
+//     draws a picture of the registered skin packages through the graphic cache (TRdgImage);
 //   - FileName: the name of an artwork file, looked up among the built-in resources first and
 //     then in the file system.
 // The picture decodes its data on first use into the graphic its class name calls for (see
-// GraphicClassFor). Skin images are kept as their lines; SetText is where the skin image class
-// will parse them (its errors carrying the prefix "rdg:"); until then they draw nothing.
+// GraphicClassFor).
 // The platform's own drawing routines need no alpha repair here: every painter operation
 // composites premultiplied pixels and writes alpha, so pictures drawn onto transparent surfaces
 // (layered shadows, PNG canvases) keep a correct alpha channel.
@@ -28,22 +29,29 @@ class TPicture : public TPersistent {
   // The graphic class that stored picture data is read as. The PNG class names of the platform
   // and of older versions of the library, and data of any other class that starts with the PNG
   // signature, are PNG; "TIcon" is an icon file (TIconImage).
-  enum class TGraphicClass { None, Png, Icon, Unknown };
+  enum class TGraphicClass { None, Png, Icon, Rdg, Unknown };
   static TGraphicClass GraphicClassFor(const std::string& className, std::string_view graphicData);
-  // The graphic class of a file by its name: "png" in any letter case is PNG.
+  // The graphic class of a file by its name: "png" in any letter case is PNG, "rdg" the lines
+  // of a skin image ("Rdg Image" files).
   static TGraphicClass GraphicClassForFile(const std::string& path);
 
   TPicture() = default;
 
+  // Nothing to draw: no picture, or a skin image that resolves to no picture.
   bool Empty() const;
-  // The decoded picture; empty when there is none or it cannot be decoded.
+  // The decoded picture; empty when there is none or it cannot be decoded (and for skin images,
+  // which draw a part of a cached picture: see Graphic()).
   const TBitmap& Bitmap() const;
-  int Width() const { return Bitmap().Width(); }
-  int Height() const { return Bitmap().Height(); }
+  // The size the picture draws at naturally (a skin image's: its imgrect or its picture's).
+  int Width() const;
+  int Height() const;
 
   const std::string& Data() const { return FData; }
   void SetData(const std::string& data);
-  const std::string& Text() const { return FText; }
+  // The skin image's lines as written back (empty without one).
+  std::string Text() const;
+  // Makes the picture hold the skin image of these lines (empty: none). Lines that cannot be
+  // read throw ERdgError with "rdg: " before the message, and the picture keeps what it had.
   void SetText(const std::string& text);
   const std::string& FileName() const { return FFileName; }
   void SetFileName(const std::string& name);
@@ -54,13 +62,16 @@ class TPicture : public TPersistent {
   const TPngImage* PngImage() const;
   // Why the stored data could not be read ("" when it could or there is none).
   const std::string& LoadError() const;
-  bool IsSkinImage() const { return !FText.empty(); }
+  bool IsSkinImage() const { return FSkinImage != nullptr; }
+  TRdgImage* SkinImage() const { return FSkinImage.get(); }
+  // What draws: the skin image or the decoded picture; null when there is neither.
+  const TRdGraphic* Graphic() const;
 
   // A picture from code: stored as PNG data.
   void SetBitmap(const TBitmap& bitmap);
-  // Loads a PNG file (any name ending in .png, or PNG bytes under any name); false with a
-  // message when the file cannot be read or is not a sound PNG. The picture keeps its content
-  // on failure.
+  // Loads a PNG file (any name ending in .png, or PNG bytes under any name) or the lines of a
+  // skin image (a name ending in .rdg); false with a message when the file cannot be read or is
+  // not a sound PNG or skin image. The picture keeps its content on failure.
   bool LoadFromFile(const std::string& path, std::string* error = nullptr);
   void Clear();
 
@@ -79,9 +90,11 @@ class TPicture : public TPersistent {
  private:
   void Changed();
   void Decode() const;
+  // SetText for the description reader: a refusal is a message, not an exception.
+  bool ReadText(const std::string& text, std::string* error);
 
   std::string FData;
-  std::string FText;
+  std::unique_ptr<TRdgImage> FSkinImage;
   std::string FFileName;
   TPersistent* FOwner{nullptr};
   mutable bool FDecoded{false};

@@ -198,7 +198,7 @@ void TRdImageButton::EnabledChanged() {
 }
 
 const TPicture* TRdImageButton::StatePicture() const {
-  auto has = [this](TPictureSlot s) { return !FPictures[s].Bitmap().Empty(); };
+  auto has = [this](TPictureSlot s) { return FPictures[s].Width() > 0; };
   bool hovered = MouseInControl();
   if (FButtonState == bsDown && hovered && has(piImageDown)) return &FPictures[piImageDown];
   if (hovered && has(piImageOver) && EffectivelyEnabled()) return &FPictures[piImageOver];

@@ -25,17 +25,6 @@ bool ParseInt(const std::string& text, int64_t& value) {
   return ec == std::errc() && end == last;
 }
 
-TResampleFilter FilterOf(TPngSmoothFilter filter) {
-  switch (filter) {
-    case psfFastSmooth:
-      return TResampleFilter::Bilinear;
-    case psfSmooth:
-      return TResampleFilter::Smooth;
-    default:
-      return TResampleFilter::Nearest;
-  }
-}
-
 }  // namespace
 
 void TPngImage::ReadAttributes(std::string_view text) {
@@ -110,18 +99,33 @@ bool TPngImage::SaveToFile(const std::string& path, std::string* error) const {
   return true;
 }
 
+TResampleFilter TPngImage::ResampleFilter(TPngSmoothFilter filter) {
+  switch (filter) {
+    case psfFastSmooth:
+      return TResampleFilter::Bilinear;
+    case psfSmooth:
+      return TResampleFilter::Smooth;
+    default:
+      return TResampleFilter::Nearest;
+  }
+}
+
 TImageDrawOptions TPngImage::DrawOptions(uint8_t opacity) const {
   TImageDrawOptions options;
   options.Opacity = MulDiv255(FAlphaBlendValue, opacity);
-  options.Filter = FilterOf(FSmoothFilter);
+  options.Filter = ResampleFilter(FSmoothFilter);
   options.Gray = FGrayMode;
   return options;
 }
 
 void TPngImage::Draw(TPainter& painter, const TRect& src, const TRect& dst, const TNineGrid* grid,
                      uint8_t opacity) const {
+  Draw(painter, src, dst, grid, DrawOptions(opacity));
+}
+
+void TPngImage::Draw(TPainter& painter, const TRect& src, const TRect& dst, const TNineGrid* grid,
+                     const TImageDrawOptions& options) const {
   if (FBitmap.Empty() || dst.IsEmpty()) return;
-  const TImageDrawOptions options = DrawOptions(opacity);
   if (grid && !grid->IsEmpty())
     painter.DrawNineGrid(FBitmap, src, dst, *grid, options);
   else

@@ -8,6 +8,7 @@
 #include "public/rdcontrol/graphics/Bitmap.h"
 #include "public/rdcontrol/graphics/Painter.h"
 #include "public/rdcontrol/graphics/PngCodec.h"
+#include "public/rdcontrol/graphics/RdGraphic.h"
 
 // Resampling quality when a PNG picture is drawn at another size.
 enum TPngSmoothFilter { psfDefault, psfFastSmooth, psfSmooth };
@@ -18,16 +19,16 @@ enum TPngSmoothFilter { psfDefault, psfFastSmooth, psfSmooth };
 // untrusted bytes: files beyond MaxFileSize, pictures beyond the codec's size limits and damaged
 // files fail with a message and leave the picture as it was. Attributes that a loaded file does
 // not give keep their values.
-class TPngImage {
+class TPngImage : public TRdGraphic {
  public:
   static constexpr std::string_view AttributeKeyword = "RDPNG";
   static constexpr size_t MaxFileSize = size_t(16) << 20;
 
   TPngImage() = default;
 
-  bool Empty() const { return FBitmap.Empty(); }
-  int Width() const { return FBitmap.Width(); }
-  int Height() const { return FBitmap.Height(); }
+  bool Empty() const override { return FBitmap.Empty(); }
+  int Width() const override { return FBitmap.Width(); }
+  int Height() const override { return FBitmap.Height(); }
   const TBitmap& Bitmap() const { return FBitmap; }
   // New pixels from code; the attributes are kept.
   void SetBitmap(TBitmap bitmap) { FBitmap = std::move(bitmap); }
@@ -54,6 +55,8 @@ class TPngImage {
   // lines.
   std::string AttributeText() const;
 
+  // The painter's resampling filter for a SmoothFilter value.
+  static TResampleFilter ResampleFilter(TPngSmoothFilter filter);
   // The drawing options of this picture at an extra opacity (multiplied with AlphaBlendValue).
   TImageDrawOptions DrawOptions(uint8_t opacity = 255) const;
   // Draws the part src of the picture into dst: stretched with the picture's filter, or sliced
@@ -62,8 +65,12 @@ class TPngImage {
   // result is right on transparent surfaces without any repair afterwards.
   void Draw(TPainter& painter, const TRect& src, const TRect& dst, const TNineGrid* grid = nullptr,
             uint8_t opacity = 255) const;
+  // The same with the caller's options in place of DrawOptions() (a skin image's own opacity
+  // and filter).
+  void Draw(TPainter& painter, const TRect& src, const TRect& dst, const TNineGrid* grid,
+            const TImageDrawOptions& options) const;
   void Draw(TPainter& painter, const TRect& dst, const TNineGrid* grid = nullptr,
-            uint8_t opacity = 255) const {
+            uint8_t opacity = 255) const override {
     Draw(painter, FBitmap.Bounds(), dst, grid, opacity);
   }
 

@@ -123,8 +123,13 @@ class TPropertyTable {
       p.Set = [set](TPersistent& o, const TFormValue& v, std::string* e) {
         std::string s;
         if (!PropConvert::ToString(v, s, e)) return false;
-        std::invoke(set, Self(o), s);
-        return true;
+        // A setter that can refuse a text takes (C&, text, error) and returns whether it took it.
+        if constexpr (std::is_invocable_r_v<bool, S, C&, const std::string&, std::string*>) {
+          return std::invoke(set, Self(o), s, e);
+        } else {
+          std::invoke(set, Self(o), s);
+          return true;
+        }
       };
     }
     return *this;

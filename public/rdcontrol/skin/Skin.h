@@ -10,6 +10,7 @@
 #include "public/rdcontrol/skin/RdSkinClass.h"
 #include "public/rdcontrol/skin/RdSkinClassDraw.h"
 #include "public/rdcontrol/skin/RdSkinStyle.h"
+#include "public/rdcontrol/skin/RdgImage.h"
 #include "public/rdcontrol/skin/SkinColorTable.h"
 #include "public/rdcontrol/skin/SkinDefinition.h"
 #include "public/rdcontrol/skin/SkinRegistry.h"
