@@ -2,6 +2,7 @@
 
 #include "platform/EventLoop.h"
 #include "public/rdcontrol/graphics/PngImage.h"
+#include "public/rdcontrol/skin/ProcessSkin.h"
 #include "public/rdcontrol/skin/RdgImage.h"
 #include "public/rdcontrol/skin/SkinDefinition.h"
 #include "public/rdcontrol/skin/SkinRegistry.h"
@@ -12,10 +13,7 @@ TGraphicCache::TGraphicCache(TSkinRegistry& registry, const TSkinImageTable& ima
 TGraphicCache::~TGraphicCache() = default;
 
 TGraphicCache& TGraphicCache::Global() {
-  // The process loop first, so that it outlives the animations of cached skin images.
-  TEventLoop::Main();
-  static TGraphicCache instance(TSkinRegistry::Global(), TSkinDefinition::Global().Images());
-  return instance;
+  return TProcessSkin::Instance().Cache;
 }
 
 bool TGraphicCache::IsSkinImageName(const std::string& name) {

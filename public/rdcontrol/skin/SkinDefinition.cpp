@@ -4,6 +4,7 @@
 #include "platform/Paths.h"
 #include "platform/TextCodec.h"
 #include "public/rdcontrol/skin/GraphicCache.h"
+#include "public/rdcontrol/skin/ProcessSkin.h"
 #include "public/rdcontrol/skin/SkinRegistry.h"
 #include "support/SafeIniFile.h"
 
@@ -23,16 +24,8 @@ std::vector<std::string> SplitBars(const std::string& text) {
 
 }  // namespace
 
-// The process's registry and definition are made together, the definition wired to the
-// registry's events, whichever of the two is asked for first.
 TSkinDefinition& TSkinDefinition::Global() {
-  static TSkinRegistry registry;
-  static TSkinDefinition instance(registry, TColorIdMap::Process(), &TGraphicCache::Global());
-  return instance;
-}
-
-TSkinRegistry& TSkinRegistry::Global() {
-  return TSkinDefinition::Global().Registry();
+  return TProcessSkin::Instance().Definition;
 }
 
 TSkinDefinition::TSkinDefinition(TSkinRegistry& registry, TColorIdMap& ids, TGraphicCache* cache)

@@ -61,6 +61,7 @@ class TSkinDefinition {
   bool FindSectionByClass(std::string_view className, size_t& cursor, TFoundSection& found) const;
 
   TSkinRegistry& Registry() const { return *FRegistry; }
+  void SetGraphicCache(TGraphicCache* cache) { FCache = cache; }
   const TSkinClassTable& Classes() const { return FClasses; }
   const TSkinColorTable& Colors() const { return FColors; }
   const TSkinImageTable& Images() const { return FImages; }

@@ -7,6 +7,7 @@
 #include "platform/Paths.h"
 #include "platform/Platform.h"
 #include "platform/TextCodec.h"
+#include "public/rdcontrol/skin/ProcessSkin.h"
 
 namespace {
 
@@ -30,6 +31,10 @@ std::string Join(const std::vector<std::string>& names) {
 TSkinRegistry::TSkinRegistry() : FSkinFolder(TPlatform::Current().Folders().Folder(TFolderKind::ExeFolder)) {}
 
 TSkinRegistry::~TSkinRegistry() = default;
+
+TSkinRegistry& TSkinRegistry::Global() {
+  return TProcessSkin::Instance().Registry;
+}
 
 std::string TSkinRegistry::Absolute(const std::string& path) const {
   const char separator = TPlatform::Current().Files().Separator();
