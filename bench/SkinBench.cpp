@@ -1,7 +1,9 @@
 // Loading a skin: registering a public package and a skin package of 200 pictures and 2,000
 // keys (made by qvbtool skin pack) and building the skin definition from them, in
 // milliseconds; and painting a named colour of a loaded skin (its stored id resolved through
-// the colour id map) with 100, 1,000 and 10,000 colours, in nanoseconds (target: flat).
+// the colour id map) with 100, 1,000 and 10,000 colours, in nanoseconds (target: flat); and
+// re-skinning the main window from the loaded skin (every selector applied again, one frame
+// painted), in milliseconds.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -13,8 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/Resources.h"
+#include "public/rdcontrol/controls/RdForm.h"
+#include "public/rdcontrol/controls/RdImageButton.h"
 #include "public/rdcontrol/graphics/ColorIdMap.h"
 #include "public/rdcontrol/graphics/PngImage.h"
+#include "public/rdcontrol/persistence/FormReader.h"
+#include "public/rdcontrol/persistence/PropertyResolver.h"
+#include "public/rdcontrol/skin/RdSkinClass.h"
 #include "public/rdcontrol/skin/SkinDefinition.h"
 #include "public/rdcontrol/skin/SkinRegistry.h"
 
@@ -116,6 +124,13 @@ class TPackages {
     skin["colors.ini"] = colors;
     std::string main;
     for (int s = 0; s < 20; ++s) section(main, "control" + std::to_string(s), "TRdImageButton", 9);
+    // What the main window's buttons and their fonts take when re-skinned: real properties.
+    main +=
+        "[button]\nclass=TRdImageButton\nFontHoverColor=[palette.c1]\nFontDownColor=$00FF8000\n"
+        "TextOffset=24\nTextLeftMargin=2\nTextRightMargin=2\nImageOption.Left=63\n"
+        "ImageOption.Right=63\nCursor=crHandPoint\nAutoShowHint=True\n"
+        "[caption]\nclass=font\nColor=16777215\nName=Roboto\nStyle=[fsBold]\n";
+    keys += 16;
     std::string settings = "[validate]\ntype=RGB\n[settings]\n";
     keys += 1;
     while (keys < 2000) {
@@ -170,6 +185,43 @@ void BM_SkinColorLookup(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SkinColorLookup)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kNanosecond);
+
+// Re-skinning the main window: its 19 buttons and their fonts carry selectors; every selector
+// applies its section again and the window paints one frame.
+void BM_ReskinMainWindow(benchmark::State& state) {
+  TPackages& packages = TPackages::Get();
+  TSkinRegistry registry;
+  TSkinDefinition definition(registry);
+  registry.RegisterPackage(packages.Root + "/public.rcc", true);
+  registry.RegisterPackage(packages.Root + "/black.rcc", false);
+  TRdSkinClass::SetClassTable(&definition.Classes());
+  {
+    TRdForm form;
+    TFormReader::ReadRoot(form, FindResource("TfrmQVBDownloader"));
+    int buttons = 0;
+    for (int i = 0; i < form.ComponentCount(); ++i) {
+      auto* button = dynamic_cast<TRdImageButton*>(form.Component(i));
+      if (!button) continue;
+      SetPropertyText(*button, "AllSkin.SkinClass", "button");
+      SetPropertyText(*button, "Font.AllSkin.SkinClass", "caption");
+      ++buttons;
+    }
+    if (buttons == 0 || TRdSkinClass::ActiveSelectors().size() < size_t(2 * buttons))
+      state.SkipWithError("the selectors are not active");
+    TRdSkinClass::ReskinAll();
+    TComponent* first = form.FindComponent("lbl_AgreenInstall");
+    if (!first || PropertyTextOr(*first, "TextOffset", "") != "24" ||
+        PropertyTextOr(*first, "Font.Style", "") != "[fsBold]")
+      state.SkipWithError("the sections did not apply");
+    form.PaintFrame();  // the glyph cache warms up once, as it does in a running window
+    for (auto _ : state) {
+      TRdSkinClass::ReskinAll();
+      benchmark::DoNotOptimize(form.PaintFrame().Pixel(320, 200));
+    }
+  }
+  TRdSkinClass::SetClassTable(nullptr);
+}
+BENCHMARK(BM_ReskinMainWindow)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
