@@ -59,6 +59,62 @@ TEST(RdImageButtonDrawTest, WideButtonKeepsItsCapsAndAnEqualHeightIsNotSliced) {
     }
 }
 
+// Background picture and caption colour by state: each state picture is a solid colour, so the
+// painted centre tells which one was chosen.
+TEST(RdImageButtonDrawTest, PictureAndCaptionColourByState) {
+  const TPixel Green = MakePixel(0, 255, 0, 255), Gray = MakePixel(128, 128, 128, 255),
+               Yellow = MakePixel(255, 255, 0, 255);
+  struct Case {
+    const char* Name;
+    bool Hover, Down, Enabled, Expand, Checked;
+    TPixel Background;
+    TColor Caption;
+  } cases[] = {
+      {"normal", false, false, true, false, false, Red, clBlack},
+      {"hover", true, false, true, false, false, Blue, 0x0000AA},
+      {"down while hovered", true, true, true, false, false, Green, 0x00BB00},
+      {"checked", false, false, true, false, true, Red, 0xCC0000},
+      {"hover wins over checked", true, false, true, false, true, Blue, 0x0000AA},
+      {"disabled", false, false, false, false, false, Gray, 0x777777},
+      {"disabled and hovered", true, false, false, false, false, Gray, 0x777777},
+      {"expanded", false, false, true, true, false, Yellow, clBlack},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    // The caption colour is the control's own business: a probe asks it.
+    struct TProbe : B {
+      using B::CaptionColor;
+    } button;
+    button.SetBounds(0, 0, 8, 8);
+    button.ImageNormal().SetBitmap(Solid(8, 8, Red));
+    button.Picture(B::piImageOver).SetBitmap(Solid(8, 8, Blue));
+    button.Picture(B::piImageDown).SetBitmap(Solid(8, 8, Green));
+    button.Picture(B::piImageDisabled).SetBitmap(Solid(8, 8, Gray));
+    button.Picture(B::piExpandImage).SetBitmap(Solid(8, 8, Yellow));
+    button.Font().SetColor(clBlack);
+    button.FFontHoverColor = 0x0000AA;
+    button.FFontDownColor = 0x00BB00;
+    button.FFontCheckedColor = 0xCC0000;
+    button.FFontDisabledColor = 0x777777;
+    button.FExpand = c.Expand;
+    button.SetChecked(c.Checked);
+    if (c.Hover) button.HandleMouseEnter();
+    if (c.Down) button.HandleMouseDown(mbLeft, 0, 2, 2, 1);
+    button.SetEnabled(c.Enabled);
+    EXPECT_EQ(PaintOf(button).Pixel(4, 4), c.Background);
+    EXPECT_EQ(button.CaptionColor(), c.Caption);
+  }
+  // With only ImageNormal every state shows it.
+  B only;
+  only.SetBounds(0, 0, 8, 8);
+  only.ImageNormal().SetBitmap(Solid(8, 8, Red));
+  only.HandleMouseEnter();
+  only.HandleMouseDown(mbLeft, 0, 2, 2, 1);
+  EXPECT_EQ(PaintOf(only).Pixel(4, 4), Red);
+  only.SetEnabled(false);
+  EXPECT_EQ(PaintOf(only).Pixel(4, 4), Red);
+}
+
 // ---- check box ---------------------------------------------------------------------------------
 
 TEST(RdImageButtonCheckBoxTest, PictureByCheckStateHoverAndEnabled) {
