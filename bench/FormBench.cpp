@@ -4,6 +4,7 @@
 
 #include "platform/Resources.h"
 #include "public/rdcontrol/controls/RdForm.h"
+#include "public/rdcontrol/controls/RdImageButton.h"
 #include "public/rdcontrol/persistence/FormReader.h"
 
 namespace {
@@ -32,6 +33,29 @@ void BM_PaintMainWindowFrame(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(form.PaintFrame().Pixel(320, 200));
 }
 BENCHMARK(BM_PaintMainWindowFrame)->Unit(benchmark::kMillisecond);
+
+// One frame of the install button's hover animation: only the button's rectangle is repainted.
+// Target: under 0.5 ms.
+void BM_HoverFrameInstallButton(benchmark::State& state) {
+  TRdForm form;
+  TFormReader::ReadRoot(form, FindResource("TfrmQVBDownloader"));
+  auto* button = dynamic_cast<TRdImageButton*>(form.FindComponent("lbl_AgreenInstall"));
+  if (!button) {
+    state.SkipWithError("no lbl_AgreenInstall");
+    return;
+  }
+  if (button->FHoverEffect == TRdImageButton::ibeNone) button->FHoverEffect = TRdImageButton::ibeDouble;
+  form.PaintFrame();
+  button->HandleMouseEnter();
+  form.PaintFrame();
+  const TPoint at = button->ClientToWindow({0, 0});
+  const TRect area = TRect::FromSize(at.X, at.Y, button->Width(), button->Height());
+  for (auto _ : state) {
+    form.InvalidateRect(area);
+    benchmark::DoNotOptimize(form.PaintFrame().Pixel(at.X + 1, at.Y + 1));
+  }
+}
+BENCHMARK(BM_HoverFrameInstallButton)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -336,7 +336,7 @@ void TControl::Paint(TPainter& painter) {
 void TControl::HandleMouseDown(TMouseButton button, uint32_t shift, int x, int y, int clickCount) {
   if (button == mbLeft) {
     FClicked = true;
-    if (clickCount == 2) DblClick();
+    if (clickCount == 2 && WantsDblClick(x, y)) DblClick();
   }
   MouseDown(button, shift, x, y);
 }

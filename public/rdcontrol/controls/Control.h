@@ -169,6 +169,9 @@ class TControl : public TComponent {
   virtual void MouseEnter();
   virtual void MouseLeave();
   virtual void DblClick();
+  // Whether a second press at (x, y) counts as a double click (a control may keep parts of
+  // itself out, such as a button's own icon).
+  virtual bool WantsDblClick(int /*x*/, int /*y*/) const { return true; }
   virtual void Resized();      // after the size changed
   virtual void FontChanged();  // after Font changed
   virtual void VisibleChanged() {}

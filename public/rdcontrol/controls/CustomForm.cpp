@@ -307,6 +307,14 @@ void TCustomForm::SetShowInTaskbar(bool on) {
 }
 
 void TCustomForm::Invalidate() {
+  FDirtyAll = true;
+  if (FWindow && Visible() && !IsDestroying()) FWindow->Invalidate();
+}
+
+void TCustomForm::InvalidateRect(const TRect& r) {
+  const TRect part = r.Intersect(ClientRect());
+  if (part.IsEmpty()) return;
+  FDirty = FDirty.IsEmpty() ? part : FDirty.Union(part);
   if (FWindow && Visible() && !IsDestroying()) FWindow->Invalidate();
 }
 
@@ -316,14 +324,25 @@ void TCustomForm::Paint(TPainter& painter) {
 }
 
 const TBitmap& TCustomForm::PaintFrame() {
-  if (FFrame.Width() != Width() || FFrame.Height() != Height())
-    FFrame.SetSize(Width(), Height());
-  else
-    FFrame.Fill(0);
-  if (!FFrame.Empty()) {
+  const bool sameSize = FFrame.Width() == Width() && FFrame.Height() == Height() && !FFrame.Empty();
+  if (sameSize && !FDirtyAll && !FDirty.IsEmpty()) {
+    // Only the parts asked for: the rest of the frame is still what it was.
     TPainter painter(FFrame);
+    painter.SetClip(FDirty);
+    painter.Clear(FDirty);
     PaintTree(painter);
+  } else {
+    if (!sameSize)
+      FFrame.SetSize(Width(), Height());
+    else
+      FFrame.Fill(0);
+    if (!FFrame.Empty()) {
+      TPainter painter(FFrame);
+      PaintTree(painter);
+    }
   }
+  FDirtyAll = false;
+  FDirty = {};
   if (FWindow) ShowBitmapInWindow(*FWindow, FFrame);
   return FFrame;
 }

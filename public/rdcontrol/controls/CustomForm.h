@@ -79,6 +79,9 @@ class TCustomForm : public TWinControl {
   void SetVisible(bool visible) override;
   void SetBounds(int left, int top, int width, int height) override;
   void Invalidate() override;
+  // Asks for a repaint of a part only (window coordinates): until the next full invalidation
+  // the next frame repaints just the parts asked for.
+  void InvalidateRect(const TRect& r);
 
   // Renders the tree into the form's frame bitmap and, when the window exists, shows it.
   const TBitmap& PaintFrame();
@@ -149,6 +152,8 @@ class TCustomForm : public TWinControl {
 
   std::unique_ptr<TNativeWindow> FWindow;
   TBitmap FFrame;
+  bool FDirtyAll{true};
+  TRect FDirty;
   TControl* FHover{nullptr};
   TControl* FCapture{nullptr};
   TWinControl* FActiveControl{nullptr};

@@ -1,13 +1,19 @@
 #pragma once
+#include <memory>
+
 #include "public/rdcontrol/controls/ControlTypes.h"
 #include "public/rdcontrol/controls/DesignRect.h"
 #include "public/rdcontrol/controls/Picture.h"
 #include "public/rdcontrol/controls/RdGraphicControl.h"
+#include "public/rdcontrol/controls/RdTimer.h"
+
+// A hint about to show: the handler may change the text or set canShow to false.
+using TShowHintEvent = std::function<void(TComponent* sender, std::string& hint, bool& canShow)>;
 
 // The library's windowless button: a state picture drawn by nine-grid slicing, a caption, an
-// optional check box (which makes it a check box) and an optional state icon. This class keeps
-// the published state and the basic state machine (normal, hover, down, disabled, checked); its
-// paint maps the state to a picture and draws a plain placeholder where pictures are missing.
+// optional check box (which makes it a check box) and an optional state icon with its own click.
+// The layout (caption, check box and icon rectangles) and the state machine are computed apart
+// from drawing, so they can be asked without pixels; Paint only maps them to pictures.
 class TRdImageButton : public TRdGraphicControl {
   QVB_PERSISTENT(TRdImageButton)
 
@@ -45,8 +51,11 @@ class TRdImageButton : public TRdGraphicControl {
   static const char* const* PictureNames();
   enum TButtonState { bsNormal, bsDown, bsDisabled };
   enum TAniEffect { ibeNone, ibeSingle, ibeDouble };
+  enum TIconState { isNormal, isDown, isHover, isDisabled };
+  enum THoverPhase { hpNone, hpFadeIn, hpFadeOut };
 
   explicit TRdImageButton(TComponent* owner = nullptr);
+  ~TRdImageButton() override;
 
   TPicture& Picture(TPictureSlot slot) { return FPictures[slot]; }
   TPicture& ImageNormal() { return FPictures[piImageNormal]; }
@@ -64,8 +73,39 @@ class TRdImageButton : public TRdGraphicControl {
   bool FoundTextWordBreak() const { return FFoundTextWordBreak; }
   int FoundTextDrawLine() const { return FFoundTextDrawLine; }
 
+  TIconState IconState() const { return FIconState; }
+  bool CheckBoxHovered() const { return FCheckBoxHovered; }
+  bool IconHovered() const { return FIconHovered; }
+
+  // The measuring pass: lays the caption, icon and check box out as painting would and stores
+  // the read-only results. Runs after every resize and automatic sizing.
+  void Measure();
+  // Rectangles of the last layout, in client coordinates (empty when the part is not shown).
+  TRect TextRect() const { return FTextRect; }
+  TRect CheckBoxRect() const { return FCheckBoxRect; }
+  TRect IconRect() const { return FIconRect; }
+  // Line height of the caption: the height of a sample of tall and deep characters, else the
+  // font's height, else the absolute font height plus 3.
+  int CaptionLineHeight() const;
+  // The picture of the check box and of the state icon for the current state (null: none).
+  const TPicture* CheckBoxPicture() const;
+  const TPicture* IconPicture(bool* gray = nullptr) const;
+
+  // The hint that shows at a point (client coordinates) and the area it belongs to; false when
+  // none shows. OnShowHint may change the text or cancel.
+  bool HintAt(TPoint local, std::string& hint, TRect& area);
+  // Resizes to the caption or to ImageNormal as AutoSizeByText and AutoSize ask.
+  void AdjustSize();
+
+  // The hover animation: phase, step value and its timer.
+  THoverPhase HoverPhase() const { return FHoverPhase; }
+  int HoverAlpha() const { return FHoverAlpha; }
+  const TRdTimer& HoverTimer() const { return *FHoverTimer; }
+
   void Paint(TPainter& painter) override;
   bool HitTestAt(TPoint local) const override;
+  void Loaded() override;
+  void Click() override;
 
   TNotifyEvent OnCheckedChanged;
   TNotifyEvent OnCaptionChanged;
@@ -74,6 +114,7 @@ class TRdImageButton : public TRdGraphicControl {
   TNotifyEvent IconOnClick;
   TNotifyEvent OnPaintImage;
   TNotifyEvent OnPaintEnd;
+  TShowHintEvent OnShowHint;
 
   // Published values that only the full drawing uses.
   bool FExpand{false};
@@ -121,12 +162,30 @@ class TRdImageButton : public TRdGraphicControl {
   void MouseUp(TMouseButton button, uint32_t shift, int x, int y) override;
   void MouseEnter() override;
   void MouseLeave() override;
+  void MouseMove(uint32_t shift, int x, int y) override;
   void EnabledChanged() override;
+  void Resized() override;
+  bool WantsDblClick(int x, int y) const override;
   // The background picture for the current state; null when none applies.
   const TPicture* StatePicture() const;
   TColor CaptionColor() const;
 
  private:
+  bool HasPicture(TPictureSlot slot) const { return FPictures[slot].Width() > 0; }
+  bool OnCheckBox(int x, int y) const { return FShowCheckBox && FCheckBoxRect.Contains({x, y}); }
+  bool OnIcon(int x, int y) const { return !FIconRect.IsEmpty() && FIconRect.Contains({x, y}); }
+  // Lays the caption out in its area; area receives the area itself.
+  TTextLayout LayoutCaption(TRect& area) const;
+  TRect PlaceIcon(const TPicture& icon, const TRect& text, bool byText) const;
+  TRect PlaceCheckBox(const TPicture& box, const TRect& text, int lineHeight, const TFontMetrics& m) const;
+  void LayoutChanged();
+  bool CanAnimate() const;
+  void StartHover(THoverPhase phase);
+  void HoverTick();
+  void InvalidateOwnRect();
+  void ToggleCheck();
+  const TBitmap& RangeMask() const;
+
   TPicture FPictures[piCount];
   TDesignRect FImageOption;
   TCheckBoxState FCheckState{cbUnchecked};
@@ -136,4 +195,19 @@ class TRdImageButton : public TRdGraphicControl {
   bool FFoundTextEllipsis{false};
   bool FFoundTextWordBreak{false};
   int FFoundTextDrawLine{0};
+  TIconState FIconState{isNormal};
+  bool FIconDownAlone{false};  // the icon went down without the button
+  bool FPressOnCheckBox{false};
+  bool FCheckBoxHovered{false};
+  bool FIconHovered{false};
+  TCursor FSavedCursor{crDefault};
+  bool FCursorChanged{false};
+  THoverPhase FHoverPhase{hpNone};
+  int FHoverAlpha{0};
+  bool FStopHover{false};
+  std::unique_ptr<TRdTimer> FHoverTimer;
+  bool FSizing{false};
+  TRect FTextRect, FCheckBoxRect, FIconRect;
+  mutable TBitmap FRangeMask;  // ImageRange drawn at the client size, for hit testing
+  mutable bool FRangeMaskValid{false};
 };
