@@ -3,29 +3,8 @@
 
 #include "public/rdcontrol/controls/Image.h"
 #include "public/rdcontrol/controls/Picture.h"
+#include "public/rdcontrol/controls/PictureItem.h"
 #include "public/rdcontrol/persistence/Collection.h"
-
-// One named picture of a TImageNote. A new item is named by its place: "Picture_0", ...
-class TPictureItem : public TCollectionItem {
-  QVB_PERSISTENT(TPictureItem)
-
- public:
-  explicit TPictureItem(TCollection* collection = nullptr);
-
-  const std::string& Name() const { return FName; }
-  void SetName(const std::string& name);
-  TPicture& Picture() { return FPicture; }
-  const TPicture& Picture() const { return FPicture; }
-  // Copies the picture; the item keeps its own.
-  void SetPicture(const TPicture& picture) { FPicture.Assign(picture); }
-  std::string DisplayName() const override { return FName; }
-  // Copies the picture only.
-  void Assign(const TPersistent& source) override;
-
- private:
-  std::string FName;
-  TPicture FPicture;
-};
 
 // An image with a list of named pictures; ImageIndex picks the one shown (a copy of it).
 class TImageNote : public TImage {

@@ -20,17 +20,17 @@ TRdStretchImage::TRdStretchImage(TComponent* owner) : TRdPaintBox(owner) {
   for (TPicture* p : {&FPicture, &FPictureBg}) {
     p->SetOwner(this);
     p->OnChange = [this] {
-      if (!IsLoading()) Invalidate();
+      if (!IsLoading() && !IsReading()) Invalidate();
     };
   }
   FStretchOption.SetOwner(this);
   FStretchOption.OnChange = [this] {
-    if (!IsLoading()) Invalidate();
+    if (!IsLoading() && !IsReading()) Invalidate();
   };
 }
 
 void TRdStretchImage::Paint(TPainter& painter) {
-  FPictureBg.Draw(painter, ClientRect());
-  FPicture.Draw(painter, ClientRect(), &FStretchOption.Grid());
+  for (const TPicture* picture : {&FPictureBg, &FPicture})
+    picture->Draw(painter, ClientRect(), &FStretchOption.Grid());
   TRdPaintBox::Paint(painter);
 }

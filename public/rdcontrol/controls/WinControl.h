@@ -38,7 +38,7 @@ class TWinControl : public TControl {
   void SetFocus();
 
   // Paints this control and its children; painter's origin at this control's top-left.
-  void PaintTree(TPainter& painter);
+  virtual void PaintTree(TPainter& painter);
 
   // Lays out the aligned children (alTop, alBottom, alLeft, alRight, then alClient).
   void AlignControls();

@@ -136,17 +136,20 @@ TColor ColorIdOfName(std::string_view name) {
   return clSystemColor | (TColor(crc) & 0xFFFFFF);
 }
 
+TColor ResolveColorId(TColor c) {
+  TColor value = c;
+  return IsColorId(c) && Resolver() && Resolver()(c, value) ? value : c;
+}
+
 TColor ColorToRGB(TColor c) {
   if (c < clSystemColor) return c & 0xFFFFFF;
   const TColor low = c & 0xFFFFFF;
   if (low < 256) return low < std::size(SystemColors) ? SystemColors[low] : clBlack;
   TColor rgb = clUnresolvedColor;
-  if (Resolver() && Resolver()(c, rgb)) {
-    // A skin colour may name a system colour; it paints as that colour, never as another id.
-    if (IsSystemColor(rgb)) return ColorToRGB(rgb);
-    return rgb & 0xFFFFFF;
-  }
-  return clUnresolvedColor;
+  if (!Resolver() || !Resolver()(c, rgb)) return clUnresolvedColor;
+  // A skin colour may name a system colour; it paints as that colour, never as another id.
+  if (IsSystemColor(rgb)) return ColorToRGB(rgb);
+  return rgb & 0xFFFFFF;
 }
 
 void SetColorIdResolver(TColorIdResolver resolver) {

@@ -72,6 +72,10 @@ TColor ColorIdOfName(std::string_view name);
 // installed resolver (the skin tables), everything else paints as clUnresolvedColor.
 TColor ColorToRGB(TColor c);
 
+// The value a named skin colour id stands for, top byte included (a skin colour may carry an
+// opacity there); any other value, and an id no skin defines, comes back unchanged.
+TColor ResolveColorId(TColor c);
+
 // The skin tables install this to resolve colour ids; returning false means "unknown id".
 using TColorIdResolver = std::function<bool(TColor id, TColor& rgb)>;
 void SetColorIdResolver(TColorIdResolver resolver);

@@ -199,23 +199,29 @@ void TPainter::FrameRect(const TRect& r, TColor color, int width, uint8_t alpha)
 
 void TPainter::FillGradient(const TRect& r, TColor from, TColor to, TGradientDirection direction,
                             uint8_t alpha) {
-  if (r.IsEmpty() || alpha == 0) return;
-  const TColor a = ColorToRGB(from), b = ColorToRGB(to);
+  FillGradient(r, from, alpha, to, alpha, direction);
+}
+
+// The ends are mixed as premultiplied pixels, so a transparent end lends no colour to the ramp.
+void TPainter::FillGradient(const TRect& r, TColor from, uint8_t fromAlpha, TColor to, uint8_t toAlpha,
+                            TGradientDirection direction) {
+  if (r.IsEmpty() || (fromAlpha == 0 && toAlpha == 0)) return;
+  const TPixel a = PremultipliedPixel(ColorToRGB(from), fromAlpha);
+  const TPixel b = PremultipliedPixel(ColorToRGB(to), toAlpha);
   const bool horizontal = direction == TGradientDirection::Horizontal;
   const int steps = (horizontal ? r.Width() : r.Height()) - 1;
   auto mix = [steps](int x, int y, int i) {
     return steps == 0 ? x : x + ((y - x) * i * 2 + (y >= x ? steps : -steps)) / (2 * steps);
   };
+  auto ramp = [&](int i) {
+    return MakePixel(uint8_t(mix(PixelR(a), PixelR(b), i)), uint8_t(mix(PixelG(a), PixelG(b), i)),
+                     uint8_t(mix(PixelB(a), PixelB(b), i)), uint8_t(mix(PixelA(a), PixelA(b), i)));
+  };
   const TRect d = Device(r);
   for (int y = d.Top; y < d.Bottom; ++y) {
-    for (int x = d.Left; x < d.Right; ++x) {
-      const int i = horizontal ? x - FOrigin.X - r.Left : y - FOrigin.Y - r.Top;
-      const TColor c =
-          RGB(uint8_t(mix(GetRValue(a), GetRValue(b), i)), uint8_t(mix(GetGValue(a), GetGValue(b), i)),
-              uint8_t(mix(GetBValue(a), GetBValue(b), i)));
-      TPixel& p = FTarget->Row(y)[x];
-      p = Over(p, PremultipliedPixel(c, alpha));
-    }
+    TPixel* row = FTarget->Row(y);
+    for (int x = d.Left; x < d.Right; ++x)
+      row[x] = Over(row[x], ramp(horizontal ? x - FOrigin.X - r.Left : y - FOrigin.Y - r.Top));
   }
 }
 

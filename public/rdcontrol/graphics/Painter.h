@@ -66,6 +66,9 @@ class TPainter {
   // The first and last rows or columns carry the end colours exactly.
   void FillGradient(const TRect& r, TColor from, TColor to, TGradientDirection direction,
                     uint8_t alpha = 255);
+  // The same with an opacity of its own at each end.
+  void FillGradient(const TRect& r, TColor from, uint8_t fromAlpha, TColor to, uint8_t toAlpha,
+                    TGradientDirection direction);
   // A line between pixel centres of the two points, both included. Horizontal and vertical
   // lines are crisp; other lines are anti-aliased.
   void DrawLine(TPoint a, TPoint b, TColor color, int width = 1, uint8_t alpha = 255);

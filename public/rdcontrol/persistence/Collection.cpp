@@ -1,5 +1,7 @@
 #include "public/rdcontrol/persistence/Collection.h"
 
+#include <algorithm>
+
 #include "public/rdcontrol/persistence/PropertyTable.h"
 
 const TClassInfo& TCollectionItem::StaticClass() {
@@ -22,8 +24,18 @@ TPersistent* TCollectionItem::GetOwner() const {
   return FCollection;
 }
 
+void TCollectionItem::SetIndex(int index) {
+  if (FCollection) FCollection->Move(FCollection->IndexOf(this), index);
+}
+
 void TCollectionItem::Changed() {
   if (FCollection) FCollection->Changed();
+}
+
+void TCollectionItem::ContentChanged() {
+  if (!FCollection) return;
+  if (FCollection->FUpdateCount == 0) FCollection->ItemChanged(*this);
+  FCollection->Changed();
 }
 
 TCollectionItem& TCollection::Add() {
@@ -59,12 +71,29 @@ int TCollection::IndexOf(const TCollectionItem* item) const {
   return -1;
 }
 
+void TCollection::Move(int from, int to) {
+  if (from < 0 || from >= Count()) return;
+  to = std::clamp(to, 0, Count() - 1);
+  if (from == to) return;
+  std::unique_ptr<TCollectionItem> item = std::move(FItems[size_t(from)]);
+  FItems.erase(FItems.begin() + from);
+  TCollectionItem& ref = *item;
+  FItems.insert(FItems.begin() + to, std::move(item));
+  if (FUpdateCount == 0) ItemMoved(ref, to);
+  Changed();
+}
+
 void TCollection::Assign(const TPersistent& source) {
   auto* other = dynamic_cast<const TCollection*>(&source);
   if (!other || other == this) return;
-  ++FUpdateCount;
+  BeginUpdate();
   FItems.clear();
   for (int i = 0; i < other->Count(); ++i) Add().Assign(*other->Items(i));
-  --FUpdateCount;
+  EndUpdate();
+}
+
+void TCollection::EndUpdate() {
+  if (FUpdateCount == 0 || --FUpdateCount > 0) return;
+  BatchEnded();
   Changed();
 }

@@ -14,12 +14,12 @@ struct TTwoPictures {
   }
 };
 
-TEST(ImageNote, NewItemsAreNamedByTheirPlaceAndCopyPictures) {
+TEST(ImageNote, NewItemsAreNamedByTheirPlaceAndCopyNameAndPicture) {
   TTwoPictures f;
   EXPECT_EQ(f.Image.Item(0)->Name(), "Picture_0");
   EXPECT_EQ(f.Image.Item(1)->DisplayName(), "Picture_1");
-  f.Image.Item(0)->Assign(*f.Image.Item(1));  // the picture, not the name
-  EXPECT_EQ(f.Image.Item(0)->Name(), "Picture_0");
+  f.Image.Item(0)->Assign(*f.Image.Item(1));  // name and picture
+  EXPECT_EQ(f.Image.Item(0)->Name(), "Picture_1");
   EXPECT_EQ(f.Image.Item(0)->Picture().Width(), 5);
   EXPECT_NE(&f.Image.Item(0)->Picture(), &f.Image.Item(1)->Picture());
 }

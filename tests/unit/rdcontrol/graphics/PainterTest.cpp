@@ -131,6 +131,20 @@ TEST(PainterTest, GradientEndsCarryTheEndColours) {
   EXPECT_EQ(v.Pixel(0, 3), Opaque(clBlack));
 }
 
+TEST(PainterTest, GradientEndsKeepTheirOwnOpacity) {
+  // A transparent end lends no colour: the middle is half of the opaque end, premultiplied.
+  TBitmap h(3, 1);
+  TPainter(h).FillGradient(h.Bounds(), clNone, 0, clBlue, 255, TGradientDirection::Horizontal);
+  EXPECT_EQ(h.Pixel(0, 0), 0u);
+  EXPECT_EQ(h.Pixel(1, 0), MakePixel(0, 0, 128, 128));
+  EXPECT_EQ(h.Pixel(2, 0), Opaque(clBlue));
+  // Over an opaque picture each end blends at its own opacity.
+  TBitmap v(1, 2, Opaque(clWhite));
+  TPainter(v).FillGradient(v.Bounds(), clBlack, 255, clBlack, 51, TGradientDirection::Vertical);
+  EXPECT_EQ(v.Pixel(0, 0), Opaque(clBlack));
+  EXPECT_EQ(v.Pixel(0, 1), Opaque(RGB(204, 204, 204)));
+}
+
 TEST(PainterTest, LinesIncludeBothEnds) {
   TBitmap b(6, 6);
   TPainter p(b);
