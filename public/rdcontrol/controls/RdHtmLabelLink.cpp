@@ -30,5 +30,14 @@ TRdHtmLabelLink::TRdHtmLabelLink(TCollection* collection) : TCollectionItem(coll
   FFontHover.SetOwner(this);
   FFont.SetStyle(fsUnderline);
   FFont.OnChange = [this] { Changed(); };
-  FFontHover.OnChange = [this] { Changed(); };
+  FFontHover.OnChange = [this] {
+    FFontHoverSet = true;
+    Changed();
+  };
+}
+
+void TRdHtmLabelLink::DeriveFont(const TRdFont& labelFont) {
+  TFont f = labelFont.Font();
+  f.Style = TFontStyles(f.Style | (FFont.Style() & fsUnderline));
+  FFont.SetFont(f);
 }
