@@ -69,7 +69,9 @@ void TRdHtmLabel::FontChanged() {
 }
 
 void TRdHtmLabel::Loaded() {
-  DeriveLinkFonts();
+  // Links whose font the description left alone follow the label's font as read.
+  for (int i = 0; i < FLinkItems.Count(); ++i)
+    if (!Link(i)->FontSet()) Link(i)->DeriveFont(Font());
   TRdLabel::Loaded();
 }
 

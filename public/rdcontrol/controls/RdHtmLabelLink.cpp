@@ -29,7 +29,10 @@ TRdHtmLabelLink::TRdHtmLabelLink(TCollection* collection) : TCollectionItem(coll
   FFont.SetOwner(this);
   FFontHover.SetOwner(this);
   FFont.SetStyle(fsUnderline);
-  FFont.OnChange = [this] { Changed(); };
+  FFont.OnChange = [this] {
+    if (!FDeriving) FFontSet = true;
+    Changed();
+  };
   FFontHover.OnChange = [this] {
     FFontHoverSet = true;
     Changed();
@@ -39,5 +42,7 @@ TRdHtmLabelLink::TRdHtmLabelLink(TCollection* collection) : TCollectionItem(coll
 void TRdHtmLabelLink::DeriveFont(const TRdFont& labelFont) {
   TFont f = labelFont.Font();
   f.Style = TFontStyles(f.Style | (FFont.Style() & fsUnderline));
+  FDeriving = true;
   FFont.SetFont(f);
+  FDeriving = false;
 }

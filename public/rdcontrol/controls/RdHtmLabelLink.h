@@ -20,6 +20,8 @@ class TRdHtmLabelLink : public TCollectionItem {
   TFont HoverFont() const { return FFontHoverSet ? FFontHover.Font() : FFont.Font(); }
   // Takes the label's font, keeping an underline this link's font had.
   void DeriveFont(const TRdFont& labelFont);
+  // Whether anything was set on Font other than by DeriveFont (a window description's values).
+  bool FontSet() const { return FFontSet; }
   const std::string& Caption() const { return FCaption; }
   void SetCaption(const std::string& caption) { FCaption = caption; }
   bool FoundTextEllipsis() const { return FFoundTextEllipsis; }
@@ -41,5 +43,7 @@ class TRdHtmLabelLink : public TCollectionItem {
   TRdFont FFont;
   TRdFont FFontHover;
   bool FFontHoverSet{false};
+  bool FFontSet{false};
+  bool FDeriving{false};
   std::string FCaption;
 };
