@@ -367,3 +367,20 @@ TEST(PlainLabel, TheTaggedLabelDrawsAntialiasedFromItsFirstPaintOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RdHtmLabel, ALabelFontChangeRederivesTheLinkFontsKeepingTheirUnderline) {
+  TLicence f;
+  f.Label.Link(1)->Font().SetStyle(fsBold);  // no underline: none comes back
+  TFont font = Roboto();
+  font.Color = clRed;
+  font.Style = fsItalic;
+  f.Label.Font().SetFont(font);
+  EXPECT_EQ(f.Label.Link(0)->Font().Font().Color, clRed);
+  EXPECT_EQ(f.Label.Link(0)->Font().Style(), fsItalic | fsUnderline);
+  EXPECT_EQ(f.Label.Link(1)->Font().Style(), fsItalic);
+  EXPECT_EQ(f.Label.Link(1)->Font().Name(), "Roboto");
+}
+
+}  // namespace
