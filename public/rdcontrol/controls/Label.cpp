@@ -104,6 +104,10 @@ void TLabel::AdjustSize() {
 }
 
 void TLabel::Paint(TPainter& painter) {
+  if (Tag() == kAntialiasedTag && !FFontAntialiased) {
+    FFontAntialiased = true;
+    Font().SetQuality(fqAntialiased);
+  }
   if (!FTransparent) painter.FillRect(ClientRect(), Color());
   if (Caption().empty()) return;
   TColor color = EffectivelyEnabled() ? Font().Color() : clGrayText;

@@ -9,11 +9,14 @@ class TWinControl;
 TSize MeasureLabelText(const TFont& font, std::string_view text, bool wordWrap, int width, bool prefix);
 
 // The platform's plain label, as this system uses it: transparent from creation, sized to its
-// text while AutoSize is on (and WordWrap off).
+// text while AutoSize is on (and WordWrap off). A label tagged kAntialiasedTag switches its
+// font to antialiased quality at its first paint.
 class TLabel : public TGraphicControl {
   QVB_PERSISTENT(TLabel)
 
  public:
+  static constexpr int kAntialiasedTag = 10086;
+
   explicit TLabel(TComponent* owner = nullptr);
 
   TAlignment Alignment() const { return FAlignment; }
@@ -48,5 +51,6 @@ class TLabel : public TGraphicControl {
   bool FAutoSize{true};
   bool FWordWrap{false};
   bool FTransparent{true};
+  bool FFontAntialiased{false};  // the tagged label's font copy is made
   TWinControl* FFocusControl{nullptr};
 };

@@ -1,6 +1,5 @@
 #include "public/rdcontrol/controls/RdHtmLabel.h"
 
-#include "platform/TextCodec.h"
 #include "public/rdcontrol/graphics/Painter.h"
 #include "public/rdcontrol/persistence/PropertyTable.h"
 
@@ -28,6 +27,7 @@ TRdHtmLabel::TRdHtmLabel(TComponent* owner)
         auto link = std::make_unique<TRdHtmLabelLink>(&c);
         link->Font().AllSkin().SetParentSelector(&AllSkin());
         link->FontHover().AllSkin().SetParentSelector(&AllSkin());
+        link->DeriveFont(Font());
         return link;
       }) {
   FAutoSize = false;
@@ -35,24 +35,10 @@ TRdHtmLabel::TRdHtmLabel(TComponent* owner)
   FWrapChar = false;
   FLines.SetOwner(this);
   FLines.OnChange = [this] { LinesChanged(); };
-  FLinkItems.OnChange = [this] { Invalidate(); };
-}
-
-std::string TRdHtmLabel::StripTags(const std::string& markup) {
-  std::string out;
-  size_t i = 0;
-  while (i < markup.size()) {
-    if (markup[i] != '<') {
-      out += markup[i++];
-      continue;
-    }
-    size_t close = markup.find('>', i);
-    if (close == std::string::npos) break;
-    std::string tag = markup.substr(i + 1, close - i - 1);
-    if (SameText(Trim(tag), "br")) out += "\n";
-    i = close + 1;
-  }
-  return out;
+  FLinkItems.OnChange = [this] {
+    AdjustSize();
+    Invalidate();
+  };
 }
 
 void TRdHtmLabel::LinesChanged() {
@@ -61,10 +47,11 @@ void TRdHtmLabel::LinesChanged() {
     if (i) joined += "<BR>";
     joined += FLines.Strings(i);
   }
-  FPlainText = StripTags(joined);
+  FPlainText = THtmlMarkup::PlainText(joined);
   FSyncing = true;
   TRdLabel::SetCaption(joined);
   FSyncing = false;
+  Invalidate();
 }
 
 void TRdHtmLabel::SetCaption(const std::string& text) {
@@ -72,18 +59,183 @@ void TRdHtmLabel::SetCaption(const std::string& text) {
   FLines.SetText(text);
 }
 
+void TRdHtmLabel::DeriveLinkFonts() {
+  for (int i = 0; i < FLinkItems.Count(); ++i) Link(i)->DeriveFont(Font());
+}
+
+void TRdHtmLabel::FontChanged() {
+  if (!IsLoading()) DeriveLinkFonts();
+  TRdLabel::FontChanged();
+}
+
+void TRdHtmLabel::Loaded() {
+  // Links whose font the description left alone follow the label's font as read.
+  for (int i = 0; i < FLinkItems.Count(); ++i)
+    if (!Link(i)->FontSet()) Link(i)->DeriveFont(Font());
+  TRdLabel::Loaded();
+}
+
+THtmlLayout TRdHtmLabel::Measure(bool unlimitedHeight) {
+  THtmlLayoutOptions o;
+  o.Font = Font().Font();
+  o.Font.Color = TextColor();
+  o.Align = FAlignment;
+  o.WordWrap = FWordWrap;
+  o.LineSpacing = FLineSpacing;
+  o.HoverLink = FHoverLink;
+  for (int i = 0; i < FLinkItems.Count(); ++i) {
+    TRdHtmLabelLink& item = *Link(i);
+    THtmlLinkStyle s;
+    s.Font = item.Font().Font();
+    s.HoverFont = item.HoverFont();
+    s.ColorBg = item.FColorBg;
+    s.MaxLine = item.FMaxLine;
+    s.LineSpace = item.FLineSpace;
+    s.FixedWidth = item.FFixedWidth;
+    o.Links.push_back(s);
+  }
+  const bool accel = THtmlMarkup::AccelActive(Caption(), FShowAccelChar);
+  TRect area = TextRect();
+  if (unlimitedHeight) area.Bottom = area.Top + (1 << 20);
+  THtmlLayout layout(THtmlMarkup::Tokenize(THtmlMarkup::Prepare(Caption(), accel), accel), area, o);
+  if (!unlimitedHeight && FLayout != tlTop) {
+    const int room = area.Height() - layout.Needed().Height;
+    layout.Offset(0, FLayout == tlBottom ? room : room / 2);
+  }
+  for (int i = 0; i < FLinkItems.Count(); ++i) {
+    TRdHtmLabelLink& item = *Link(i);
+    const bool has = size_t(i) < layout.Links().size();
+    item.SetCaption(has ? layout.Links()[i].Caption : std::string());
+    item.FFoundTextEllipsis = has && layout.Links()[i].Ellipsis;
+  }
+  if (!unlimitedHeight) FFoundTextOutOfRect = layout.OutOfRect();
+  return layout;
+}
+
+int TRdHtmLabel::LinkAt(TPoint p) {
+  return Measure().LinkAt(p);
+}
+
 void TRdHtmLabel::Paint(TPainter& painter) {
   if (!FTransparent) painter.FillRect(ClientRect(), Color());
   BkgNormal().Draw(painter, ClientRect(), &BkgOption().Grid());
   if (OnPaintImage) OnPaintImage(this);
-  TTextFormat f;
-  f.Align = FAlignment;
-  f.WordWrap = FWordWrap;
-  TTextLayout layout(Font().Font(), FPlainText, TextRect(), f);
-  FFoundTextOutOfRect = layout.Overflowed();
+  THtmlLayout layout = Measure();
   painter.Save();
   painter.IntersectClip(TextRect());
-  painter.DrawText(layout, TextColor());
+  if (layout.BodyColor() != clNone) painter.FillRect(TextRect(), layout.BodyColor());
+  for (const THtmlFragment& f : layout.Fragments()) {
+    if (f.Rule) {
+      const int y = (f.Box.Top + f.Box.Bottom) / 2;
+      painter.DrawLine({f.Box.Left, y}, {f.Box.Right, y}, f.Font.Color);
+      continue;
+    }
+    if (f.Bg != clNone) painter.FillRect(f.Box, f.Bg);
+    TTextFormat one;
+    if (f.Shadow) painter.DrawText(TTextLayout(f.Font, f.Text, f.Box.Offset(1, 1), one), clGray);
+    painter.DrawText(TTextLayout(f.Font, f.Text, f.Box, one), f.Font.Color);
+    if (f.Zigzag)
+      for (int x = f.Box.Left; x + 2 <= f.Box.Right; x += 2) {
+        const int y = f.Box.Bottom - ((x - f.Box.Left) / 2 % 2 ? 1 : 2);
+        painter.DrawLine({x, y}, {x + 2, y == f.Box.Bottom - 1 ? y - 1 : y + 1}, clRed);
+      }
+  }
   painter.Restore();
   if (OnPaintEnd) OnPaintEnd(this);
+}
+
+void TRdHtmLabel::AdjustSize() {
+  if (!FAutoSize || FAdjusting || IsLoading() || IsDestroying()) return;
+  FAdjusting = true;
+  const TNineGrid& b = TextBorder().Grid();
+  if (Constraints().MaxWidth() > 0) {
+    const int w = Constraints().MaxWidth();
+    const int left = FAlignment == taRightJustify ? Left() + Width() - w : Left();
+    SetBounds(left, Top(), w, Height());
+  }
+  // A second pass follows a size change; a third settles a result that still moved.
+  for (int pass = 0; pass < 3; ++pass) {
+    const TSize need = Measure(true).Needed();
+    int w = Align() == alTop || Align() == alBottom ? Width() : need.Width + b.Left + b.Right;
+    int h = Align() == alLeft || Align() == alRight ? Height() : need.Height + b.Top + b.Bottom;
+    w = Constraints().ClampWidth(w);
+    h = Constraints().ClampHeight(h);
+    if (w == Width() && h == Height()) break;
+    const int left = FAlignment == taRightJustify ? Left() + Width() - w : Left();
+    int top = Top();
+    if (FLayout == tlCenter) top = Top() + (Height() - h) / 2;
+    if (FLayout == tlBottom) top = Top() + Height() - h;
+    SetBounds(left, top, w, h);
+  }
+  FAdjusting = false;
+}
+
+void TRdHtmLabel::SetHover(int link) {
+  if (link == FHoverLink) return;
+  FHoverLink = link;
+  Invalidate();
+  TRdHtmLabelLink* item = link >= 0 ? Link(link) : nullptr;
+  if (item) {
+    if (!FCursorSaved) {
+      FSavedCursor = Cursor();
+      FCursorSaved = true;
+    }
+    SetCursor(item->FCursor != crDefault ? item->FCursor : FSavedCursor);
+  } else if (FCursorSaved) {
+    SetCursor(FSavedCursor);
+    FCursorSaved = false;
+  }
+  UpdateHint();
+}
+
+void TRdHtmLabel::UpdateHint() {
+  FActiveHint.clear();
+  if (FHoverLink >= 0) {
+    if (TRdHtmLabelLink* item = Link(FHoverLink)) {
+      if (!item->FHint.empty())
+        FActiveHint = item->FHint;
+      else if (item->FAutoShowHint && item->FoundTextEllipsis())
+        FActiveHint = item->Caption();
+    }
+    return;
+  }
+  if (FAutoShowHint && FFoundTextOutOfRect && Hint().empty()) FActiveHint = FPlainText;
+}
+
+void TRdHtmLabel::MouseEnter() {
+  TRdLabel::MouseEnter();
+  FHoverLink = -1;
+  FLastPos = {-1, -1};
+  UpdateHint();
+}
+
+void TRdHtmLabel::MouseMove(uint32_t shift, int x, int y) {
+  TRdLabel::MouseMove(shift, x, y);
+  if (FHoverLink == -2 || (x == FLastPos.X && y == FLastPos.Y)) return;
+  FLastPos = {x, y};
+  SetHover(LinkAt({x, y}));
+}
+
+void TRdHtmLabel::MouseDown(TMouseButton button, uint32_t shift, int x, int y) {
+  TRdLabel::MouseDown(button, shift, x, y);
+  if (button == mbLeft) FDownLink = LinkAt({x, y});
+}
+
+void TRdHtmLabel::MouseUp(TMouseButton button, uint32_t shift, int x, int y) {
+  TRdLabel::MouseUp(button, shift, x, y);
+  if (button != mbLeft) return;
+  const int down = FDownLink;
+  FDownLink = -1;
+  const int up = LinkAt({x, y});
+  if (up >= 0 && up == down)
+    if (TRdHtmLabelLink* item = Link(up); item && item->OnClick) item->OnClick(this);
+}
+
+void TRdHtmLabel::MouseLeave() {
+  FDownLink = -1;
+  SetHover(-1);
+  FHoverLink = -2;
+  FActiveHint.clear();
+  Invalidate();
+  TRdLabel::MouseLeave();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "public/rdcontrol/controls/HtmlLayout.h"
 #include "public/rdcontrol/controls/RdHtmLabelLink.h"
 #include "public/rdcontrol/controls/RdLabel.h"
 #include "public/rdcontrol/persistence/Collection.h"
@@ -6,8 +7,7 @@
 
 // A label that draws a small HTML-like markup with links, each matched by position to an item of
 // LinkItems. Lines holds the markup; Caption is the lines joined with "<BR>", PlainText the text
-// without tags. This class keeps the data and draws the plain text; the markup drawing and the
-// link hit test belong to the label's full implementation.
+// without tags. A press and a release on the same link with an item fire that item's OnClick.
 class TRdHtmLabel : public TRdLabel {
   QVB_PERSISTENT(TRdHtmLabel)
 
@@ -21,20 +21,46 @@ class TRdHtmLabel : public TRdLabel {
   bool FoundTextOutOfRect() const { return FFoundTextOutOfRect; }
   void SetCaption(const std::string& text) override;
 
-  // The text without tags: "<br>" (any case) becomes a line break, "<" to the next ">" goes, and
-  // a "<" without a closing ">" drops the rest.
-  static std::string StripTags(const std::string& markup);
+  // The layout of the current text in the text area, as the next paint draws it; measuring
+  // fills each link item's Caption and FoundTextEllipsis.
+  THtmlLayout Measure(bool unlimitedHeight = false);
+  // The link under a point of the client area, -1 for none.
+  int LinkAt(TPoint p);
+  // Link tracking: -2 while the pointer is outside the label, -1 over no link.
+  int HoverLink() const { return FHoverLink; }
+  // The hint shown now (empty: hidden).
+  const std::string& ActiveHint() const { return FActiveHint; }
 
   void Paint(TPainter& painter) override;
+  void Loaded() override;
 
   int FLineSpacing{0};
 
+ protected:
+  void AdjustSize() override;
+  void FontChanged() override;
+  void MouseEnter() override;
+  void MouseLeave() override;
+  void MouseMove(uint32_t shift, int x, int y) override;
+  void MouseDown(TMouseButton button, uint32_t shift, int x, int y) override;
+  void MouseUp(TMouseButton button, uint32_t shift, int x, int y) override;
+
  private:
   void LinesChanged();
+  void DeriveLinkFonts();
+  void SetHover(int link);
+  void UpdateHint();
 
   TStringList FLines;
   TCollection FLinkItems;
   std::string FPlainText;
   bool FFoundTextOutOfRect{false};
   bool FSyncing{false};
+  bool FAdjusting{false};
+  int FHoverLink{-2};
+  int FDownLink{-1};
+  TPoint FLastPos{-1, -1};
+  TCursor FSavedCursor{crDefault};
+  bool FCursorSaved{false};
+  std::string FActiveHint;
 };

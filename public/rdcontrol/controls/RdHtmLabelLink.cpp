@@ -29,6 +29,20 @@ TRdHtmLabelLink::TRdHtmLabelLink(TCollection* collection) : TCollectionItem(coll
   FFont.SetOwner(this);
   FFontHover.SetOwner(this);
   FFont.SetStyle(fsUnderline);
-  FFont.OnChange = [this] { Changed(); };
-  FFontHover.OnChange = [this] { Changed(); };
+  FFont.OnChange = [this] {
+    if (!FDeriving) FFontSet = true;
+    Changed();
+  };
+  FFontHover.OnChange = [this] {
+    FFontHoverSet = true;
+    Changed();
+  };
+}
+
+void TRdHtmLabelLink::DeriveFont(const TRdFont& labelFont) {
+  TFont f = labelFont.Font();
+  f.Style = TFontStyles(f.Style | (FFont.Style() & fsUnderline));
+  FDeriving = true;
+  FFont.SetFont(f);
+  FDeriving = false;
 }

@@ -16,6 +16,12 @@ class TRdHtmLabelLink : public TCollectionItem {
   void SetName(const std::string& name) { FName = name; }
   TRdFont& Font() { return FFont; }
   TRdFont& FontHover() { return FFontHover; }
+  // The font while hovered: FontHover once anything was set on it, else Font.
+  TFont HoverFont() const { return FFontHoverSet ? FFontHover.Font() : FFont.Font(); }
+  // Takes the label's font, keeping an underline this link's font had.
+  void DeriveFont(const TRdFont& labelFont);
+  // Whether anything was set on Font other than by DeriveFont (a window description's values).
+  bool FontSet() const { return FFontSet; }
   const std::string& Caption() const { return FCaption; }
   void SetCaption(const std::string& caption) { FCaption = caption; }
   bool FoundTextEllipsis() const { return FFoundTextEllipsis; }
@@ -36,5 +42,8 @@ class TRdHtmLabelLink : public TCollectionItem {
   std::string FName;
   TRdFont FFont;
   TRdFont FFontHover;
+  bool FFontHoverSet{false};
+  bool FFontSet{false};
+  bool FDeriving{false};
   std::string FCaption;
 };

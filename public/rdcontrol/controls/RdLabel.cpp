@@ -102,8 +102,30 @@ TRect TRdLabel::TextRect() const {
 
 TColor TRdLabel::TextColor() const {
   if (!EffectivelyEnabled()) return FFontDisabledColor;
+  if (FPressed && FFontDownColor != clDefault) return FFontDownColor;
   if (MouseInControl() && FFontHoverColor != clDefault) return FFontHoverColor;
   return Font().Color();
+}
+
+void TRdLabel::MouseDown(TMouseButton button, uint32_t shift, int x, int y) {
+  if (button == mbLeft) {
+    FPressed = true;
+    Invalidate();
+  }
+  TRdGraphicControl::MouseDown(button, shift, x, y);
+}
+
+void TRdLabel::MouseUp(TMouseButton button, uint32_t shift, int x, int y) {
+  if (button == mbLeft && FPressed) {
+    FPressed = false;
+    Invalidate();
+  }
+  TRdGraphicControl::MouseUp(button, shift, x, y);
+}
+
+void TRdLabel::MouseLeave() {
+  Invalidate();  // the hover colour goes
+  TRdGraphicControl::MouseLeave();
 }
 
 void TRdLabel::Paint(TPainter& painter) {

@@ -55,6 +55,9 @@ class TRdLabel : public TRdGraphicControl {
   void TextChanged() override { AdjustSize(); }
   void FontChanged() override;
   virtual void AdjustSize();
+  void MouseDown(TMouseButton button, uint32_t shift, int x, int y) override;
+  void MouseUp(TMouseButton button, uint32_t shift, int x, int y) override;
+  void MouseLeave() override;
   TRect TextRect() const;
   TColor TextColor() const;
 
@@ -63,6 +66,7 @@ class TRdLabel : public TRdGraphicControl {
   bool FFoundTextEllipsis{false};
   bool FFoundTextWordBreak{false};
   int FFoundTextDrawLine{0};
+  bool FPressed{false};
 
  private:
   TDesignRect FTextBorder;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "Installer/Downloader/DownloadFlow.h"
+#include "Installer/Downloader/Endpoints.h"
 #include "Installer/Downloader/Engine/Downloader.h"
 #include "Installer/Downloader/InstallController.h"
 #include "Installer/Downloader/InstallerApp.h"
@@ -28,6 +29,7 @@
 #include "platform/linux/LinuxFolderPicker.h"
 #include "public/rdcontrol/controls/Control.h"
 #include "public/rdcontrol/controls/Edit.h"
+#include "public/rdcontrol/controls/RdHtmLabel.h"
 #include "public/rdcontrol/controls/RdImageButton.h"
 #include "public/rdcontrol/graphics/TextLayout.h"
 #include "support/InstallerLog.h"
@@ -628,6 +630,37 @@ TEST_F(FrmQVBDownloaderTest, PointerDetails) {
   Form->MouseDownAt(t.X, t.Y, mbLeft, 0);
   EXPECT_TRUE(static_cast<THeadlessWindow*>(MainWindow)->MoveStarted());
   Form->MouseUpAt(t.X, t.Y, mbLeft, 0);
+}
+
+TEST_F(FrmQVBDownloaderTest, TheLicenceLinksOpenTheEulaAndPrivacyPages) {
+  ASSERT_TRUE(Start());
+  auto& licence = Form->Ctl<TRdHtmLabel>("InstallLicense");
+  ASSERT_TRUE(licence.Showing());
+  const THtmlLayout layout = licence.Measure();
+  ASSERT_EQ(layout.Links().size(), 2u);
+  EXPECT_EQ(licence.Link(0)->Caption(), "EULA");
+  EXPECT_EQ(licence.Link(1)->Caption(), "Privacy Policy");
+  auto centre = [&](int link) {
+    const TRect& r = layout.Links()[link].Bounds;
+    return licence.ClientToWindow({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+  };
+  const TPoint eula = centre(0), privacy = centre(1);
+  // Pressed on one link and released on the other: nothing opens.
+  Form->MouseMoveAt(eula.X, eula.Y, 0);
+  Form->MouseDownAt(eula.X, eula.Y, mbLeft, 0);
+  Form->MouseMoveAt(privacy.X, privacy.Y, 0);
+  Form->MouseUpAt(privacy.X, privacy.Y, mbLeft, 0);
+  const auto& opens = Fake->FakeProcesses().ShellOpens();
+  EXPECT_TRUE(opens.empty());
+  for (TPoint p : {eula, privacy}) {
+    Form->MouseMoveAt(p.X, p.Y, 0);
+    EXPECT_EQ(static_cast<THeadlessWindow*>(MainWindow)->Cursor(), crHandPoint);
+    Form->MouseDownAt(p.X, p.Y, mbLeft, 0);
+    Form->MouseUpAt(p.X, p.Y, mbLeft, 0);
+  }
+  ASSERT_EQ(opens.size(), 2u);
+  EXPECT_EQ(opens[0].Executable, TEndpoints::EulaUrl());
+  EXPECT_EQ(opens[1].Executable, TEndpoints::PrivacyUrl());
 }
 
 TEST_F(FrmQVBDownloaderTest, LinksOpenThroughTheShell) {
