@@ -122,10 +122,15 @@ TEST(HtmlMarkup, TokensKeepLiteralTextAndDrawnEntities) {
     const char* Expected;  // text runs between "|", tags as [tag]
   };
   const TCase cases[] = {
-      {"a<b>c</b>", false, "a|[b]|c|[/b]"}, {"<#1<b>x<u>", false, "#1<bx|[u]"},  // literal: "<" and the first
-                                                                                 // ">" dropped
-      {"<#open", false, "#open"},           {"&lt;b&gt;&nbsp;x", false, "<b> x"}, {"a&&b&c", true, "a&bc"},
-      {"a&&b&c", false, "a&&b&c"},          {"keep<unclosed", false, "keep"},     {"<>x", false, "[]|x"},
+      {"a<b>c</b>", false, "a|[b]|c|[/b]"},
+      {"<#1<b>x<u>", false, "#1<bx|[u]"},  // literal: "<" and the first
+                                           // ">" dropped
+      {"<#open", false, "#open"},
+      {"&lt;b&gt;&nbsp;x", false, "<b> x"},
+      {"a&&b&c", true, "a&bc"},
+      {"a&&b&c", false, "a&&b&c"},
+      {"keep<unclosed", false, "keep"},
+      {"<>x", false, "[]|x"},
   };
   for (const TCase& c : cases) {
     std::string got;
