@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/Resources.h"
+#include "public/rdcontrol/controls/PageNote.h"
 #include "public/rdcontrol/controls/RdForm.h"
 #include "public/rdcontrol/controls/RdImageButton.h"
 #include "public/rdcontrol/persistence/FormReader.h"
@@ -33,6 +34,35 @@ void BM_PaintMainWindowFrame(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(form.PaintFrame().Pixel(320, 200));
 }
 BENCHMARK(BM_PaintMainWindowFrame)->Unit(benchmark::kMillisecond);
+
+// A whole frame of each page of the main window, and of both notice windows. Target: under 2 ms.
+const char* const MainPages[] = {"PageTab_Main", "PageTab_InstallOption", "PageTab_Download",
+                                 "PageTab_Finished"};
+
+void BM_PaintMainWindowPage(benchmark::State& state) {
+  TRdForm form;
+  TFormReader::ReadRoot(form, FindResource("TfrmQVBDownloader"));
+  const char* page = MainPages[state.range(0)];
+  auto* note = dynamic_cast<TPageNote*>(form.FindComponent("PageNoteInstall"));
+  if (!note || !note->SetActivePage(form.FindComponent(page))) {
+    state.SkipWithError("no such page");
+    return;
+  }
+  state.SetLabel(page);
+  form.PaintFrame();
+  for (auto _ : state) benchmark::DoNotOptimize(form.PaintFrame().Pixel(320, 200));
+}
+BENCHMARK(BM_PaintMainWindowPage)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+void BM_PaintNoticeWindow(benchmark::State& state) {
+  const char* resource = state.range(0) == 0 ? "TForm_Notice" : "TFormSysNotice";
+  TRdForm form;
+  TFormReader::ReadRoot(form, FindResource(resource));
+  state.SetLabel(resource);
+  form.PaintFrame();
+  for (auto _ : state) benchmark::DoNotOptimize(form.PaintFrame().Pixel(100, 100));
+}
+BENCHMARK(BM_PaintNoticeWindow)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 // One frame of the install button's hover animation: only the button's rectangle is repainted.
 // Target: under 0.5 ms.

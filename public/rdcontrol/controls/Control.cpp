@@ -319,6 +319,7 @@ void TControl::Invalidate() {
 
 void TControl::Paint(TPainter& painter) {
   // Placeholder look until the control's own drawing exists: a thin frame and the caption.
+  FPaintedPlaceholder = true;
   painter.FrameRect(ClientRect(), clGray, 1, 160);
   if (!FText.empty()) {
     TTextFormat format;

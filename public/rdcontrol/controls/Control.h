@@ -140,6 +140,8 @@ class TControl : public TComponent {
   // Paints the control into its client area (the painter's origin is the control's top-left,
   // its clip the control's bounds). The default draws a plain placeholder frame.
   virtual void Paint(TPainter& painter);
+  // Whether a paint fell back to that placeholder (a class without drawing of its own).
+  bool PaintedPlaceholder() const { return FPaintedPlaceholder; }
 
   // --- input, as the window delivers it (client coordinates) ---
   // The full routing of one event: the hooks below, then the events.
@@ -201,6 +203,7 @@ class TControl : public TComponent {
   bool FHitTest{true};
   bool FMouseInControl{false};
   bool FClicked{false};  // a left press landed here and has not been released
+  bool FPaintedPlaceholder{false};
   bool FTakingParentFont{false};
   std::string FText;
   TRdFont FFont;
