@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "public/rdcontrol/graphics/PngCodec.h"
+#include "tests/unit/common/TempFolderTest.h"
 
 namespace {
 
@@ -18,7 +19,9 @@ int RunQvbtool(const std::string& args) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(QvbtoolRenderTest, WritesEachWindowAtItsSize) {
+class QvbtoolRenderTest : public TTempFolderTest {};
+
+TEST_F(QvbtoolRenderTest, WritesEachWindowAtItsSize) {
   struct TCase {
     const char* Args;
     int Width, Height;
@@ -27,8 +30,7 @@ TEST(QvbtoolRenderTest, WritesEachWindowAtItsSize) {
                          {"main Finished", 640, 390},
                          {"notice -", 324, 152},
                          {"sysnotice -", 344, 172}};
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "qvb_render_test";
-  std::filesystem::create_directories(dir);
+  const std::filesystem::path dir = FDir;
   for (const TCase& c : cases) {
     const std::string out = (dir / "frame.png").string();
     std::filesystem::remove(out);
@@ -45,13 +47,13 @@ TEST(QvbtoolRenderTest, WritesEachWindowAtItsSize) {
   ASSERT_TRUE(TPngCodec::LoadFromFile((dir / "a.png").string(), main));
   ASSERT_TRUE(TPngCodec::LoadFromFile((dir / "b.png").string(), finished));
   EXPECT_FALSE(main == finished);
-  std::filesystem::remove_all(dir);
 }
 
-TEST(QvbtoolRenderTest, WrongArgumentsExitTwo) {
+TEST_F(QvbtoolRenderTest, WrongArgumentsExitTwo) {
   EXPECT_EQ(RunQvbtool("render"), 2);
-  EXPECT_EQ(RunQvbtool("render desktop Main /tmp/x.png"), 2);
-  EXPECT_EQ(RunQvbtool("render main Elsewhere /tmp/x.png"), 2);
+  EXPECT_EQ(RunQvbtool("render desktop Main " + Word(Path("x.png"))), 2);
+  EXPECT_EQ(RunQvbtool("render main Elsewhere " + Word(Path("x.png"))), 2);
+  EXPECT_FALSE(std::filesystem::exists(Path("x.png")));
 }
 
 }  // namespace
