@@ -37,6 +37,11 @@ class THeadlessWindow : public TNativeWindow {
   void StartSystemMove(int screenX, int screenY) override;
   void SetCursor(TCursor cursor) override { FCursor = cursor; }
   void SetMouseCapture(bool capture) override { FCaptured = capture; }
+  void SetOpacity(int opacity) override { FOpacity = opacity; }
+  void SetRegion(const std::vector<TWindowRect>& rects) override;
+  void ClearRegion() override;
+  void SetInputPassThrough(bool passThrough) override { FInputPassThrough = passThrough; }
+  void RestackBelow(const TNativeWindow& other) override;
 
   // What tests look at.
   TCursor Cursor() const { return FCursor; }
@@ -45,6 +50,11 @@ class THeadlessWindow : public TNativeWindow {
   int FrameCount() const { return FFrameCount; }
   bool MoveStarted() const { return FMoveStarted; }
   TNativeWindow* Owner() const { return FOwner; }
+  int Opacity() const { return FOpacity; }
+  bool HasRegion() const { return FHasRegion; }
+  const std::vector<TWindowRect>& Region() const { return FRegion; }
+  bool InputPassThrough() const { return FInputPassThrough; }
+  bool Decoration() const { return FDecoration; }
   // Runs a pending paint now instead of waiting for the loop.
   void PaintNow();
 
@@ -64,6 +74,11 @@ class THeadlessWindow : public TNativeWindow {
   bool FCaptured{false};
   bool FMoveStarted{false};
   bool FPaintPending{false};
+  bool FDecoration{false};
+  bool FInputPassThrough{false};
+  bool FHasRegion{false};
+  int FOpacity{255};
+  std::vector<TWindowRect> FRegion;
   TCursor FCursor{crDefault};
   int FFrameCount{0};
   int FFrameWidth{0};
@@ -99,7 +114,8 @@ class THeadlessWindowSystem : public TWindowSystem {
   // Visible windows, topmost first (topmost-flagged windows above the others).
   std::vector<THeadlessWindow*> Windows() const;
   // The window that receives mouse input at a screen point: the capturing window, else the
-  // topmost visible, not minimised window containing the point; null when none.
+  // topmost visible, not minimised window containing the point that takes input (not one that
+  // lets it pass through); null when none.
   THeadlessWindow* WindowAt(int screenX, int screenY) const;
 
   // Mouse input at screen coordinates. Returns false when no window took the event (nothing
