@@ -102,7 +102,7 @@ class THeadlessWindowSystem : public TWindowSystem {
   std::unique_ptr<TNativeWindow> CreateNativeWindow(const TWindowParams& params) override;
   std::vector<TMonitorInfo> Monitors() const override;
   int Dpi() const override { return FDpi; }
-  bool SupportsTransparency() const override { return true; }
+  bool SupportsTransparency() const override { return FTransparency; }
   void CursorPos(int& x, int& y) const override {
     x = FCursorX;
     y = FCursorY;
@@ -110,6 +110,8 @@ class THeadlessWindowSystem : public TWindowSystem {
   TNativeWindow* ActiveWindow() const override { return FActive; }
 
   void SetDpi(int dpi) { FDpi = dpi; }
+  // As without a compositing manager (false) or with one (true, the default).
+  void SetSupportsTransparency(bool on) { FTransparency = on; }
   void SetMonitors(std::vector<TMonitorInfo> monitors) { FMonitors = std::move(monitors); }
   // Visible windows, topmost first (topmost-flagged windows above the others).
   std::vector<THeadlessWindow*> Windows() const;
@@ -150,6 +152,7 @@ class THeadlessWindowSystem : public TWindowSystem {
   TEventLoop& FLoop;
   std::vector<TMonitorInfo> FMonitors;
   int FDpi{96};
+  bool FTransparency{true};
   std::vector<THeadlessWindow*> FZOrder;  // bottom first; windows are owned by their creators
   THeadlessWindow* FActive{nullptr};
   THeadlessWindow* FHover{nullptr};

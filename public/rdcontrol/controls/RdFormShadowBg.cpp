@@ -73,12 +73,11 @@ void TRdFormShadowBg::Paint() {
   painter.Clear(area);
 
   const TRdFormSkinBkgOpt& option = skin.PicShadowOption();
-  const TBitmap& picture = skin.PicShadow().Bitmap();
-  if (!picture.Empty())
-    painter.DrawNineGrid(
-        picture,
-        {option.FPadLeft, option.FPadTop, area.Right - option.FPadRight, area.Bottom - option.FPadBottom},
-        option.Grid());
+  const TNineGrid grid = option.Grid();
+  skin.PicShadow().Draw(
+      painter,
+      {option.FPadLeft, option.FPadTop, area.Right - option.FPadRight, area.Bottom - option.FPadBottom},
+      &grid);
 
   const TBorderLines& lines = skin.BorderLines();
   const int pen = std::abs(lines.FWidth);
