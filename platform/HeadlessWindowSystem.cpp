@@ -52,7 +52,7 @@ void THeadlessWindow::Show(bool activate) {
   if (!FSystem) return;
   FSystem->Raise(this);
   if (activate) FSystem->SetActive(this);
-  if (FSystem->OnWindowShown) FSystem->OnWindowShown(*this);
+  if (FSystem->OnWindowShown && !FDecoration) FSystem->OnWindowShown(*this);
 }
 
 void THeadlessWindow::Hide() {

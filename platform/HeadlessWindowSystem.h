@@ -138,7 +138,8 @@ class THeadlessWindowSystem : public TWindowSystem {
   // Runs every pending paint now.
   void PaintAll();
 
-  // After a window has been shown (a driver or a test answers dialogs from here).
+  // After a window other than a decoration has been shown (a driver or a test answers dialogs
+  // from here).
   std::function<void(THeadlessWindow& window)> OnWindowShown;
 
  private:
