@@ -11,6 +11,7 @@
 #include "public/rdcontrol/controls/RdFormShadowBg.h"
 #include "public/rdcontrol/controls/RdFormSkin.h"
 #include "public/rdcontrol/controls/RdFormWndList.h"
+#include "public/rdcontrol/controls/RdPanel.h"
 #include "public/rdcontrol/graphics/Painter.h"
 #include "tests/unit/common/HeadlessScreenTest.h"
 
@@ -76,6 +77,27 @@ TEST_F(RdFormSkinTest, ShadowSurroundsTheFormDirectlyBehindItAndFollowsIt) {
   FormWindow()->OnFocusChanged(true);  // an activation re-places the shadow
   EXPECT_TRUE(ShadowWindow()->Topmost());
   EXPECT_EQ(StackIndex(ShadowWindow()), StackIndex(FormWindow()) + 1);
+}
+
+TEST_F(RdFormSkinTest, SkinOfAControlInsideTheFormFollowsTheControlOnScreen) {
+  Form.reset();
+  Form = std::make_unique<TRdForm>();
+  Form->SetBounds(100, 80, 640, 390);
+  auto* panel = new TRdPanel(Form.get());
+  panel->SetParent(Form.get());
+  panel->SetBounds(20, 30, 200, 100);
+  Skin = new TRdFormSkin(Form.get());
+  Skin->SetOwnerForm(panel);
+  SetFrame(Skin->ShadowFrame(), 5);
+  Form->Show();
+  ASSERT_TRUE(ShadowShown());
+  EXPECT_EQ(ShadowWindow()->Bounds(), (TWindowRect{115, 105, 210, 110}));
+  Form->SetBounds(0, 0, 640, 390);  // the form moves: the shadow moves with the control
+  EXPECT_EQ(ShadowWindow()->Bounds(), (TWindowRect{15, 25, 210, 110}));
+  panel->Hide();
+  Form->SetBounds(1, 1, 640, 390);
+  EXPECT_FALSE(ShadowShown());
+  EXPECT_FALSE(FormWindow()->HasRegion());  // only a form gets a region
 }
 
 TEST_F(RdFormSkinTest, ClicksOnTheShadowReachTheWindowBelow) {
@@ -422,6 +444,40 @@ TEST_F(RdFormSkinTest, FormWindowGetsTheRegionAndLosesItWhenMinimised) {
   EXPECT_FALSE(FormWindow()->HasRegion());
   FormWindow()->Restore();
   EXPECT_TRUE(FormWindow()->HasRegion());
+}
+
+TEST_F(RdFormSkinTest, InstallerWindowsShowTheirShadows) {
+  struct TCase {
+    const char* Resource;
+    const char* Skin;
+    int Frame;
+    bool Rounded;
+  };
+  for (const TCase& c : {TCase{"TfrmQVBDownloader", "RdFormSkinMain", 15, false},
+                         TCase{"TForm_Notice", "RdFormSkinNotice", 10, true}}) {
+    SCOPED_TRACE(c.Resource);
+    TRdForm window;
+    ASSERT_TRUE(window.LoadDescriptionResource(c.Resource));
+    auto* skin = dynamic_cast<TRdFormSkin*>(window.FindComponent(c.Skin));
+    ASSERT_NE(skin, nullptr);
+    EXPECT_EQ(skin->OwnerForm(), &window);
+    EXPECT_FALSE(skin->PicShadow().Empty());
+    window.SetBounds(200, 100, 324, 152);
+    window.Show();  // the main window centres itself on the screen
+    auto* shadow = static_cast<THeadlessWindow*>(skin->Shadow().Window());
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_TRUE(shadow->Visible());
+    EXPECT_EQ(shadow->Bounds(), (TWindowRect{window.Left() - c.Frame, window.Top() - c.Frame,
+                                             324 + 2 * c.Frame, 152 + 2 * c.Frame}));
+    auto* native = static_cast<THeadlessWindow*>(window.NativeWindow());
+    EXPECT_EQ(native->HasRegion(), c.Rounded);
+    if (c.Rounded) EXPECT_EQ(native->Region().front(), (TWindowRect{7, 0, 310, 1}));  // 20 x 20 corners
+    // The flash fix: invisible first, then at full opacity.
+    EXPECT_EQ(native->Opacity(), 0);
+    Clock.Advance(50);
+    Loop.ProcessPendingMessages();
+    EXPECT_EQ(native->Opacity(), 255);
+  }
 }
 
 }  // namespace
