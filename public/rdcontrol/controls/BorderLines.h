@@ -1,6 +1,6 @@
 #pragma once
-#include "public/rdcontrol/graphics/Colors.h"
 #include "public/rdcontrol/controls/ChangingPersistent.h"
+#include "public/rdcontrol/graphics/Colors.h"
 
 // A frame drawn around the form into the shadow window.
 class TBorderLines : public TChangingPersistent {
