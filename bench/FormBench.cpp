@@ -2,9 +2,13 @@
 // Targets: under 20 ms to load, under 5 ms a frame.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 #include "platform/Resources.h"
 #include "public/rdcontrol/controls/PageNote.h"
 #include "public/rdcontrol/controls/RdForm.h"
+#include "public/rdcontrol/controls/RdFormShadowBg.h"
+#include "public/rdcontrol/controls/RdFormSkin.h"
 #include "public/rdcontrol/controls/RdImageButton.h"
 #include "public/rdcontrol/persistence/FormReader.h"
 
@@ -86,6 +90,29 @@ void BM_HoverFrameInstallButton(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_HoverFrameInstallButton)->Unit(benchmark::kMillisecond);
+
+// Composing the main window's shadow (670 x 420: the frame picture drawn nine-grid and pushed to
+// its window), as after a resize. Target: under 5 ms.
+void BM_ComposeMainWindowShadow(benchmark::State& state) {
+  setenv("QVB_HEADLESS", "1", 1);
+  TRdForm form;
+  TFormReader::ReadRoot(form, FindResource("TfrmQVBDownloader"));
+  auto* skin = dynamic_cast<TRdFormSkin*>(form.FindComponent("RdFormSkinMain"));
+  if (!skin) {
+    state.SkipWithError("no RdFormSkinMain");
+    return;
+  }
+  form.Show();
+  if (!skin->Shadow().Showing()) {
+    state.SkipWithError("the shadow does not show");
+    return;
+  }
+  for (auto _ : state) {
+    skin->Shadow().Compose();
+    benchmark::DoNotOptimize(skin->Shadow().Composition().Pixel(1, 1));
+  }
+}
+BENCHMARK(BM_ComposeMainWindowShadow)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -14,7 +14,8 @@ THeadlessWindow::THeadlessWindow(THeadlessWindowSystem* system, const TWindowPar
       FBounds(params.Bounds),
       FTitle(params.Title),
       FTopmost(params.Topmost),
-      FShowInTaskbar(params.ShowInTaskbar) {}
+      FShowInTaskbar(params.ShowInTaskbar && !params.Decoration),
+      FDecoration(params.Decoration) {}
 
 THeadlessWindow::~THeadlessWindow() {
   if (FSystem) FSystem->Remove(this);
@@ -26,12 +27,32 @@ void THeadlessWindow::SetBounds(const TWindowRect& bounds) {
   if (resized) Invalidate();
 }
 
+void THeadlessWindow::SetRegion(const std::vector<TWindowRect>& rects) {
+  FRegion = rects;
+  FHasRegion = true;
+}
+
+void THeadlessWindow::ClearRegion() {
+  FRegion.clear();
+  FHasRegion = false;
+}
+
+void THeadlessWindow::RestackBelow(const TNativeWindow& other) {
+  if (!FSystem || &other == this) return;
+  auto& order = FSystem->FZOrder;
+  auto self = std::find(order.begin(), order.end(), this);
+  if (self == order.end()) return;
+  order.erase(self);
+  auto above = std::find(order.begin(), order.end(), &other);
+  order.insert(above, this);  // bottom first: just before other is just below it
+}
+
 void THeadlessWindow::Show(bool activate) {
   FVisible = true;
   if (!FSystem) return;
   FSystem->Raise(this);
   if (activate) FSystem->SetActive(this);
-  if (FSystem->OnWindowShown) FSystem->OnWindowShown(*this);
+  if (FSystem->OnWindowShown && !FDecoration) FSystem->OnWindowShown(*this);
 }
 
 void THeadlessWindow::Hide() {
@@ -173,8 +194,8 @@ THeadlessWindow* THeadlessWindowSystem::WindowAt(int screenX, int screenY) const
   if (FPressed) return FPressed;
   for (THeadlessWindow* w : Windows()) {
     const TWindowRect& b = w->FBounds;
-    if (!w->FMinimized && screenX >= b.Left && screenX < b.Left + b.Width && screenY >= b.Top &&
-        screenY < b.Top + b.Height)
+    if (!w->FMinimized && !w->FInputPassThrough && screenX >= b.Left && screenX < b.Left + b.Width &&
+        screenY >= b.Top && screenY < b.Top + b.Height)
       return w;
   }
   return nullptr;

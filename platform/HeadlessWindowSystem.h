@@ -37,6 +37,11 @@ class THeadlessWindow : public TNativeWindow {
   void StartSystemMove(int screenX, int screenY) override;
   void SetCursor(TCursor cursor) override { FCursor = cursor; }
   void SetMouseCapture(bool capture) override { FCaptured = capture; }
+  void SetOpacity(int opacity) override { FOpacity = opacity; }
+  void SetRegion(const std::vector<TWindowRect>& rects) override;
+  void ClearRegion() override;
+  void SetInputPassThrough(bool passThrough) override { FInputPassThrough = passThrough; }
+  void RestackBelow(const TNativeWindow& other) override;
 
   // What tests look at.
   TCursor Cursor() const { return FCursor; }
@@ -45,6 +50,11 @@ class THeadlessWindow : public TNativeWindow {
   int FrameCount() const { return FFrameCount; }
   bool MoveStarted() const { return FMoveStarted; }
   TNativeWindow* Owner() const { return FOwner; }
+  int Opacity() const { return FOpacity; }
+  bool HasRegion() const { return FHasRegion; }
+  const std::vector<TWindowRect>& Region() const { return FRegion; }
+  bool InputPassThrough() const { return FInputPassThrough; }
+  bool Decoration() const { return FDecoration; }
   // Runs a pending paint now instead of waiting for the loop.
   void PaintNow();
 
@@ -64,6 +74,11 @@ class THeadlessWindow : public TNativeWindow {
   bool FCaptured{false};
   bool FMoveStarted{false};
   bool FPaintPending{false};
+  bool FDecoration{false};
+  bool FInputPassThrough{false};
+  bool FHasRegion{false};
+  int FOpacity{255};
+  std::vector<TWindowRect> FRegion;
   TCursor FCursor{crDefault};
   int FFrameCount{0};
   int FFrameWidth{0};
@@ -87,7 +102,7 @@ class THeadlessWindowSystem : public TWindowSystem {
   std::unique_ptr<TNativeWindow> CreateNativeWindow(const TWindowParams& params) override;
   std::vector<TMonitorInfo> Monitors() const override;
   int Dpi() const override { return FDpi; }
-  bool SupportsTransparency() const override { return true; }
+  bool SupportsTransparency() const override { return FTransparency; }
   void CursorPos(int& x, int& y) const override {
     x = FCursorX;
     y = FCursorY;
@@ -95,11 +110,14 @@ class THeadlessWindowSystem : public TWindowSystem {
   TNativeWindow* ActiveWindow() const override { return FActive; }
 
   void SetDpi(int dpi) { FDpi = dpi; }
+  // As without a compositing manager (false) or with one (true, the default).
+  void SetSupportsTransparency(bool on) { FTransparency = on; }
   void SetMonitors(std::vector<TMonitorInfo> monitors) { FMonitors = std::move(monitors); }
   // Visible windows, topmost first (topmost-flagged windows above the others).
   std::vector<THeadlessWindow*> Windows() const;
   // The window that receives mouse input at a screen point: the capturing window, else the
-  // topmost visible, not minimised window containing the point; null when none.
+  // topmost visible, not minimised window containing the point that takes input (not one that
+  // lets it pass through); null when none.
   THeadlessWindow* WindowAt(int screenX, int screenY) const;
 
   // Mouse input at screen coordinates. Returns false when no window took the event (nothing
@@ -120,7 +138,8 @@ class THeadlessWindowSystem : public TWindowSystem {
   // Runs every pending paint now.
   void PaintAll();
 
-  // After a window has been shown (a driver or a test answers dialogs from here).
+  // After a window other than a decoration has been shown (a driver or a test answers dialogs
+  // from here).
   std::function<void(THeadlessWindow& window)> OnWindowShown;
 
  private:
@@ -134,6 +153,7 @@ class THeadlessWindowSystem : public TWindowSystem {
   TEventLoop& FLoop;
   std::vector<TMonitorInfo> FMonitors;
   int FDpi{96};
+  bool FTransparency{true};
   std::vector<THeadlessWindow*> FZOrder;  // bottom first; windows are owned by their creators
   THeadlessWindow* FActive{nullptr};
   THeadlessWindow* FHover{nullptr};

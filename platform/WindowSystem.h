@@ -88,6 +88,9 @@ struct TWindowParams {
   bool ShowInTaskbar{true};
   bool Transparent{false};        // the frame's alpha is shown (ARGB visual where a compositor runs)
   TNativeWindow* Owner{nullptr};  // a dialog's owner stays below it and under one taskbar entry
+  // A decoration of the owner (a drop shadow): the window manager leaves it alone, it never takes
+  // the focus and has no taskbar entry; its owner stacks it.
+  bool Decoration{false};
 };
 
 class TNativeWindow {
@@ -129,6 +132,17 @@ class TNativeWindow {
   virtual void SetCursor(TCursor cursor) = 0;
   // While captured, the window receives mouse events from anywhere on the screen.
   virtual void SetMouseCapture(bool capture) = 0;
+
+  // Opacity of the whole window, 0 (invisible) to 255 (opaque), on top of the frame's alpha.
+  virtual void SetOpacity(int opacity) {}
+  // The window's shape: only the given rectangles (window coordinates) show and take input.
+  virtual void SetRegion(const std::vector<TWindowRect>& rects) {}
+  // The whole window shows again.
+  virtual void ClearRegion() {}
+  // Clicks and pointer moves fall through the window to what lies below it.
+  virtual void SetInputPassThrough(bool passThrough) {}
+  // Puts the window directly below other in the stacking order.
+  virtual void RestackBelow(const TNativeWindow& other) {}
 
   // Events, assigned by the owner of the window.
   std::function<void()> OnPaint;  // render and call SetFrame

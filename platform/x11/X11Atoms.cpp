@@ -9,6 +9,7 @@ void TX11Atoms::Intern(xcb_connection_t* connection, int screen) {
   const std::string cm = "_NET_WM_CM_S" + std::to_string(screen);
   const std::vector<std::pair<xcb_atom_t*, std::string>> names = {
       {&WM_PROTOCOLS, "WM_PROTOCOLS"},
+      {&_NET_WM_WINDOW_OPACITY, "_NET_WM_WINDOW_OPACITY"},
       {&WM_DELETE_WINDOW, "WM_DELETE_WINDOW"},
       {&WM_STATE, "WM_STATE"},
       {&WM_CHANGE_STATE, "WM_CHANGE_STATE"},

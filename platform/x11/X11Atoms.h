@@ -9,7 +9,7 @@ struct TX11Atoms {
       _NET_WM_STATE_HIDDEN{}, _NET_WM_WINDOW_TYPE{}, _NET_WM_WINDOW_TYPE_NORMAL{},
       _NET_WM_WINDOW_TYPE_DIALOG{}, _NET_WM_WINDOW_TYPE_UTILITY{}, _NET_WM_MOVERESIZE{}, _NET_ACTIVE_WINDOW{},
       _NET_WORKAREA{}, _NET_CURRENT_DESKTOP{}, _NET_SUPPORTED{}, _NET_SUPPORTING_WM_CHECK{},
-      _NET_WM_USER_TIME{}, _NET_WM_CM_S{}, RESOURCE_MANAGER{};
+      _NET_WM_USER_TIME{}, _NET_WM_WINDOW_OPACITY{}, _NET_WM_CM_S{}, RESOURCE_MANAGER{};
 
   // screen: the screen number, for the compositing manager's selection _NET_WM_CM_S<screen>.
   void Intern(xcb_connection_t* connection, int screen);

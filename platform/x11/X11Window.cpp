@@ -2,6 +2,7 @@
 #include "platform/x11/X11Window.h"
 
 #include <unistd.h>
+#include <xcb/shape.h>
 
 #include <algorithm>
 #include <climits>
@@ -29,10 +30,11 @@ void SetProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_a
 
 TX11Window::TX11Window(TX11WindowSystem* system, const TWindowParams& params)
     : FSystem(system),
+      FDecoration(params.Decoration),
       FBounds(params.Bounds),
       FTitle(params.Title),
       FTopmost(params.Topmost),
-      FShowInTaskbar(params.ShowInTaskbar) {
+      FShowInTaskbar(params.ShowInTaskbar && !params.Decoration) {
   xcb_connection_t* c = system->FConnection;
   const xcb_screen_t* screen = system->FScreen;
   if (params.Owner) FTransientFor = static_cast<TX11Window*>(params.Owner)->FId;
@@ -48,10 +50,14 @@ TX11Window::TX11Window(TX11WindowSystem* system, const TWindowParams& params)
     xcb_create_colormap(c, XCB_COLORMAP_ALLOC_NONE, colormap, screen->root, visual);
   }
   FId = xcb_generate_id(c);
-  const uint32_t mask =
-      XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_BIT_GRAVITY | XCB_CW_EVENT_MASK | XCB_CW_COLORMAP;
+  // A decoration is left alone by the window manager (override-redirect): its owner places it.
+  const uint32_t mask = XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_BIT_GRAVITY |
+                        XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK | XCB_CW_COLORMAP;
   const uint32_t values[] = {
-      XCB_BACK_PIXMAP_NONE, 0, XCB_GRAVITY_NORTH_WEST,
+      XCB_BACK_PIXMAP_NONE,
+      0,
+      XCB_GRAVITY_NORTH_WEST,
+      FDecoration ? 1u : 0u,
       XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE |
           XCB_EVENT_MASK_FOCUS_CHANGE | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
           XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW |
@@ -91,8 +97,8 @@ void TX11Window::WriteStaticProperties() {
   // Motif hints: the decorations field is given and says none.
   const uint32_t motif[5] = {2, 0, 0, 0, 0};
   SetProperty(c, FId, a._MOTIF_WM_HINTS, a._MOTIF_WM_HINTS, 32, motif, 5);
-  // WM_HINTS: takes input, starts in the normal state.
-  const uint32_t hints[9] = {1 | 2, 1, 1, 0, 0, 0, 0, 0, 0};
+  // WM_HINTS: takes input (a decoration never does), starts in the normal state.
+  const uint32_t hints[9] = {1 | 2, FDecoration ? 0u : 1u, 1, 0, 0, 0, 0, 0, 0};
   SetProperty(c, FId, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, hints, 9);
   WriteNormalHints();
 }
@@ -368,6 +374,76 @@ void TX11Window::SetMouseCapture(bool capture) {
   } else {
     xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
   }
+  FSystem->Flush();
+}
+
+void TX11Window::SetOpacity(int opacity) {
+  if (!FSystem) return;
+  xcb_connection_t* c = FSystem->FConnection;
+  const xcb_atom_t atom = FSystem->FAtoms._NET_WM_WINDOW_OPACITY;
+  opacity = std::clamp(opacity, 0, 255);
+  // The compositing manager's convention: 0xFFFFFFFF is opaque, no property is opaque too.
+  if (opacity == 255) {
+    xcb_delete_property(c, FId, atom);
+  } else {
+    const uint32_t value = uint32_t(opacity) * 0x01010101u;
+    SetProperty(c, FId, atom, XCB_ATOM_CARDINAL, 32, &value, 1);
+  }
+  FSystem->Flush();
+}
+
+void TX11Window::SetRegion(const std::vector<TWindowRect>& rects) {
+  if (!FSystem || !FSystem->FShape) return;
+  std::vector<xcb_rectangle_t> shape;
+  shape.reserve(rects.size());
+  for (const TWindowRect& r : rects)
+    shape.push_back(
+        {int16_t(r.Left), int16_t(r.Top), uint16_t(std::max(r.Width, 0)), uint16_t(std::max(r.Height, 0))});
+  xcb_shape_rectangles(FSystem->FConnection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
+                       XCB_CLIP_ORDERING_UNSORTED, FId, 0, 0, uint32_t(shape.size()), shape.data());
+  FSystem->Flush();
+}
+
+void TX11Window::ClearRegion() {
+  if (!FSystem || !FSystem->FShape) return;
+  xcb_shape_mask(FSystem->FConnection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, FId, 0, 0, XCB_NONE);
+  FSystem->Flush();
+}
+
+void TX11Window::SetInputPassThrough(bool passThrough) {
+  if (!FSystem || !FSystem->FShape) return;
+  // An empty input shape takes no pointer events: they go to the window below.
+  if (passThrough)
+    xcb_shape_rectangles(FSystem->FConnection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT,
+                         XCB_CLIP_ORDERING_UNSORTED, FId, 0, 0, 0, nullptr);
+  else
+    xcb_shape_mask(FSystem->FConnection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, FId, 0, 0, XCB_NONE);
+  FSystem->Flush();
+}
+
+xcb_window_t TX11Window::TopLevelId() const {
+  xcb_connection_t* c = FSystem->FConnection;
+  xcb_window_t w = FId;
+  for (int depth = 0; depth < 8; ++depth) {
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
+    if (!tree) break;
+    const xcb_window_t parent = tree->parent, root = tree->root;
+    std::free(tree);
+    if (parent == root || parent == XCB_NONE) break;
+    w = parent;
+  }
+  FSystem->DispatchSoon();
+  return w;
+}
+
+void TX11Window::RestackBelow(const TNativeWindow& other) {
+  const auto* below = dynamic_cast<const TX11Window*>(&other);
+  if (!FSystem || !below || below == this || !below->FSystem) return;
+  const xcb_window_t self = TopLevelId(), sibling = below->TopLevelId();
+  if (self == sibling) return;
+  const uint32_t values[] = {sibling, XCB_STACK_MODE_BELOW};
+  xcb_configure_window(FSystem->FConnection, self, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE,
+                       values);
   FSystem->Flush();
 }
 

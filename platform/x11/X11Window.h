@@ -39,6 +39,11 @@ class TX11Window : public TNativeWindow {
   void StartSystemMove(int screenX, int screenY) override;
   void SetCursor(TCursor cursor) override;
   void SetMouseCapture(bool capture) override;
+  void SetOpacity(int opacity) override;
+  void SetRegion(const std::vector<TWindowRect>& rects) override;
+  void ClearRegion() override;
+  void SetInputPassThrough(bool passThrough) override;
+  void RestackBelow(const TNativeWindow& other) override;
 
   xcb_window_t Id() const { return FId; }
   bool Argb() const { return FArgb; }
@@ -55,6 +60,8 @@ class TX11Window : public TNativeWindow {
                   uint32_t d4 = 0);
   void SetMinimized(bool minimized);
   void PaintNow();
+  // The window's ancestor that is a child of the root (its frame under a reparenting manager).
+  xcb_window_t TopLevelId() const;
 
   // Event handlers, called by the window system.
   void HandleConfigure(int x, int y, int width, int height);
@@ -68,6 +75,7 @@ class TX11Window : public TNativeWindow {
   xcb_window_t FTransientFor{0};
   xcb_colormap_t FColormap{0};  // own colormap of the 32-bit visual
   bool FArgb{false};
+  bool FDecoration{false};  // override-redirect, never focused
   TWindowRect FBounds;
   std::string FTitle;
   bool FVisible{false};

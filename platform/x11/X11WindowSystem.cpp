@@ -3,6 +3,7 @@
 #include "platform/x11/X11WindowSystem.h"
 
 #include <xcb/randr.h>
+#include <xcb/shape.h>
 #include <xcb/shm.h>
 
 #include <algorithm>
@@ -98,6 +99,7 @@ TX11WindowSystem::TX11WindowSystem(TEventLoop& loop, xcb_connection_t* connectio
   // Requests whose answers are needed go out together before the first answer is awaited.
   xcb_prefetch_extension_data(connection, &xcb_shm_id);
   xcb_prefetch_extension_data(connection, &xcb_randr_id);
+  xcb_prefetch_extension_data(connection, &xcb_shape_id);
   FAtoms.Intern(connection, screen);
   if (const xcb_query_extension_reply_t* shm = xcb_get_extension_data(connection, &xcb_shm_id);
       shm && shm->present) {
@@ -110,6 +112,12 @@ TX11WindowSystem::TX11WindowSystem(TEventLoop& loop, xcb_connection_t* connectio
     TReply<xcb_randr_query_version_reply_t> version(
         xcb_randr_query_version_reply(connection, xcb_randr_query_version(connection, 1, 5), nullptr));
     FRandr = version && (version->major_version > 1 || version->minor_version >= 5);
+  }
+  if (const xcb_query_extension_reply_t* shape = xcb_get_extension_data(connection, &xcb_shape_id);
+      shape && shape->present) {
+    TReply<xcb_shape_query_version_reply_t> version(
+        xcb_shape_query_version_reply(connection, xcb_shape_query_version(connection), nullptr));
+    FShape = version && (version->major_version > 1 || version->minor_version >= 1);  // input shapes
   }
   FKeyboard = std::make_unique<TX11Keyboard>(connection);
   if (xcb_cursor_context_new(connection, FScreen, &FCursorContext) < 0) FCursorContext = nullptr;

@@ -73,6 +73,7 @@ class TX11WindowSystem : public TWindowSystem {
   int FMoveAnchorY{0};
   bool FShm{false};
   bool FRandr{false};
+  bool FShape{false};  // the Shape extension: window regions and click-through windows
   int FDpi{96};
   // Double clicks: the last press.
   uint32_t FLastPressTime{0};

@@ -14,46 +14,17 @@
 
 #include "platform/EventLoop.h"
 #include "platform/WindowSystem.h"
+#include "tests/e2e/XvfbServer.h"
 
 namespace {
 
 class TXvfbTest : public ::testing::Test {
  protected:
-  // extra: more arguments of the server.
-  void StartServer(std::vector<std::string> extra = {}) {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    FServer = fork();
-    ASSERT_GE(FServer, 0);
-    if (FServer == 0) {
-      close(fds[0]);
-      setpgid(0, 0);
-      std::vector<std::string> args = {"Xvfb",      "-displayfd", std::to_string(fds[1]),
-                                       "-screen",   "0",          "1280x800x24",
-                                       "-nolisten", "tcp",        "-noreset"};
-      args.insert(args.end(), extra.begin(), extra.end());
-      std::vector<char*> argv;
-      for (auto& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execvp("Xvfb", argv.data());
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-    setenv("DISPLAY", (":" + number).c_str(), 1);
-    unsetenv("QVB_HEADLESS");
-  }
+  void StartServer(std::vector<std::string> extra = {}) { FServer.Start(std::move(extra)); }
 
   void TearDown() override {
     FWindows.reset();
-    if (FServer > 0) {
-      kill(-FServer, SIGTERM);
-      waitpid(FServer, nullptr, 0);
-    }
+    FServer.Stop();
   }
 
   void Connect() {
@@ -61,15 +32,7 @@ class TXvfbTest : public ::testing::Test {
     ASSERT_EQ(FWindows->Name(), "x11");
   }
 
-  static std::string Output(const std::string& command) {
-    std::string text;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-      char buffer[1024];
-      for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
-      pclose(pipe);
-    }
-    return text;
-  }
+  static std::string Output(const std::string& command) { return TXvfbServer::Output(command); }
 
   static void Run(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
 
@@ -93,7 +56,7 @@ class TXvfbTest : public ::testing::Test {
     return window;
   }
 
-  pid_t FServer{-1};
+  TXvfbServer FServer;
   TEventLoop FLoop;
   std::unique_ptr<TWindowSystem> FWindows;
   std::string FTrace;

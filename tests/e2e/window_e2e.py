@@ -109,8 +109,11 @@ def click_control(session, window, run, control):
 def open_cancel_notice(session, window, run):
     click_control(session, window, run, "lbl_DownloadpgCancel")
     run.wait_line("notice open", 20)
+    # Not a shadow window: those are override-redirect.
     notice = session.wait_for(lambda: [w for w in session.windows("") if w != window and
-                                       "qvb-installer" in session.prop(w, "WM_CLASS")], 10, "the notice window")[0]
+                                       "qvb-installer" in session.prop(w, "WM_CLASS") and
+                                       "Override Redirect State: no" in session.run(["xwininfo", "-id", str(w)])],
+                              10, "the notice window")[0]
     return notice
 
 

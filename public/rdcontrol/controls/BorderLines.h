@@ -1,9 +1,9 @@
 #pragma once
+#include "public/rdcontrol/controls/ChangingPersistent.h"
 #include "public/rdcontrol/graphics/Colors.h"
-#include "public/rdcontrol/persistence/Persistent.h"
 
 // A frame drawn around the form into the shadow window.
-class TBorderLines : public TPersistent {
+class TBorderLines : public TChangingPersistent {
   QVB_PERSISTENT(TBorderLines)
 
  public:

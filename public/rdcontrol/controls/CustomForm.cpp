@@ -96,6 +96,8 @@ TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner) {
 }
 
 TCustomForm::~TCustomForm() {
+  Perform(TFormMessage::Destroyed);
+  WindowProc = nullptr;
   *FAlive = false;
   if (OnDestroy) OnDestroy(this);
   auto& forms = LiveForms();
@@ -143,13 +145,16 @@ void TCustomForm::SetVisible(bool visible) {
     }
     TControl::SetVisible(true);
     DoShow();
+    Perform(TFormMessage::Showing);
     if (FWindow) {
       PaintFrame();
       FWindow->Show(true);
     }
+    Perform(TFormMessage::Shown);
   } else {
     TControl::SetVisible(false);
     if (FWindow) FWindow->Hide();
+    Perform(TFormMessage::Hidden);
     if (OnHide) OnHide(this);
   }
 }
@@ -191,9 +196,18 @@ bool TCustomForm::Close() {
     if (FWindow) FWindow->Minimize();
     return true;
   }
+  FClosing = true;
+  Perform(TFormMessage::Closing);
   Hide();
+  if (alive.expired()) return true;
+  FClosing = false;
   if (action == caFree) Release();
   return true;
+}
+
+void TCustomForm::Perform(TFormMessage message) {
+  // A copy: a procedure may put back the one it replaced while it runs.
+  if (TFormWindowProc proc = WindowProc) proc(message);
 }
 
 std::vector<TNativeWindow*> TCustomForm::DisableForms(const TCustomForm* except) {
@@ -263,6 +277,8 @@ TNativeWindow& TCustomForm::HandleNeeded() {
   params.Transparent = FAlphaBlend;
   FWindow = TWindowSystem::Current().CreateNativeWindow(params);
   AttachWindowEvents();
+  if (Opacity() != 255) FWindow->SetOpacity(Opacity());
+  Perform(TFormMessage::Created);
   return *FWindow;
 }
 
@@ -277,18 +293,48 @@ void TCustomForm::AttachWindowEvents() {
   w.OnKeyUp = [this](const TKeyEvent& e) { KeyUpEvent(e.Key, e.Shift); };
   w.OnKeyChar = [this](const TKeyEvent& e) { KeyCharEvent(e.Text); };
   w.OnCloseRequest = [this] { Close(); };
-  w.OnBoundsChanged = [this](const TWindowRect& r) { TControl::SetBounds(r.Left, r.Top, r.Width, r.Height); };
+  w.OnBoundsChanged = [this](const TWindowRect& r) {
+    const int left = Left(), top = Top(), width = Width(), height = Height();
+    TControl::SetBounds(r.Left, r.Top, r.Width, r.Height);
+    BoundsChangedFrom(left, top, width, height);
+  };
   w.OnFocusChanged = [this](bool focused) {
     if (focused && OnActivate) OnActivate(this);
+    Perform(focused ? TFormMessage::Activated : TFormMessage::Deactivated);
+  };
+  w.OnMinimizedChanged = [this](bool minimized) {
+    Perform(minimized ? TFormMessage::Minimized : TFormMessage::Restored);
   };
 }
 
 void TCustomForm::SetBounds(int left, int top, int width, int height) {
+  const int oldLeft = Left(), oldTop = Top(), oldWidth = Width(), oldHeight = Height();
   TControl::SetBounds(left, top, width, height);
   if (FWindow) {
     TWindowRect r{Left(), Top(), Width(), Height()};
     if (!(FWindow->Bounds() == r)) FWindow->SetBounds(r);
   }
+  BoundsChangedFrom(oldLeft, oldTop, oldWidth, oldHeight);
+}
+
+void TCustomForm::BoundsChangedFrom(int left, int top, int width, int height) {
+  if (left != Left() || top != Top()) Perform(TFormMessage::Moved);
+  if (width != Width() || height != Height()) Perform(TFormMessage::Resized);
+}
+
+void TCustomForm::SetAlphaBlend(bool on) {
+  if (on == FAlphaBlend) return;
+  FAlphaBlend = on;
+  if (FWindow) FWindow->SetOpacity(Opacity());
+  Perform(TFormMessage::OpacityChanged);
+}
+
+void TCustomForm::SetAlphaBlendValue(int v) {
+  v = v < 0 ? 0 : v > 255 ? 255 : v;
+  if (v == FAlphaBlendValue) return;
+  FAlphaBlendValue = v;
+  if (FWindow) FWindow->SetOpacity(Opacity());
+  Perform(TFormMessage::OpacityChanged);
 }
 
 void TCustomForm::SetCaption(const std::string& text) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/WindowSystem.h"
+#include "public/rdcontrol/controls/FormMessage.h"
 #include "public/rdcontrol/controls/WinControl.h"
 #include "public/rdcontrol/graphics/Bitmap.h"
 
@@ -114,9 +115,11 @@ class TCustomForm : public TWinControl {
   TFormStyle FormStyle() const { return FFormStyle; }
   void SetFormStyle(TFormStyle s);
   bool AlphaBlend() const { return FAlphaBlend; }
-  void SetAlphaBlend(bool on) { FAlphaBlend = on; }
+  void SetAlphaBlend(bool on);
   int AlphaBlendValue() const { return FAlphaBlendValue; }
-  void SetAlphaBlendValue(int v) { FAlphaBlendValue = v < 0 ? 0 : v > 255 ? 255 : v; }
+  void SetAlphaBlendValue(int v);
+  // The window's opacity: AlphaBlendValue while AlphaBlend is on, else opaque.
+  int Opacity() const { return FAlphaBlend ? FAlphaBlendValue : 255; }
   bool KeyPreview() const { return FKeyPreview; }
   void SetKeyPreview(bool on) { FKeyPreview = on; }
   bool Scaled() const { return FScaled; }
@@ -127,6 +130,14 @@ class TCustomForm : public TWinControl {
   void SetTextHeight(int v) { FTextHeight = v; }
   bool ShowInTaskbar() const { return FShowInTaskbar; }
   void SetShowInTaskbar(bool on);
+
+  // Sends a message through WindowProc.
+  void Perform(TFormMessage message);
+  // Between an accepted Close and the window going away.
+  bool Closing() const { return FClosing; }
+  // The form's message procedure: every TFormMessage passes through it. Whoever replaces it
+  // hands each message on to the one it replaced (TRdFormWndList does).
+  TFormWindowProc WindowProc;
 
   TNotifyEvent OnCreate;
   TNotifyEvent OnShow;
@@ -147,6 +158,8 @@ class TCustomForm : public TWinControl {
 
  private:
   void AttachWindowEvents();
+  // Reports a move or resize away from the bounds before a change.
+  void BoundsChangedFrom(int left, int top, int width, int height);
   void UpdateHover(TControl* target);
   TControl* RouteTarget(int x, int y);
 
@@ -168,6 +181,7 @@ class TCustomForm : public TWinControl {
   int FTextHeight{13};
   bool FShowInTaskbar{true};
   bool FShownOnce{false};
+  bool FClosing{false};
   int FModalLevel{0};
   int FModalResult{mrNone};
   TEventLoop* FModalLoop{nullptr};

@@ -1,8 +1,8 @@
 #pragma once
-#include "public/rdcontrol/persistence/Persistent.h"
+#include "public/rdcontrol/controls/ChangingPersistent.h"
 
 // The corner size of the window region.
-class TEllipseSize : public TPersistent {
+class TEllipseSize : public TChangingPersistent {
   QVB_PERSISTENT(TEllipseSize)
 
  public:

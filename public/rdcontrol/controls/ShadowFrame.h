@@ -1,8 +1,8 @@
 #pragma once
-#include "public/rdcontrol/persistence/Persistent.h"
+#include "public/rdcontrol/controls/ChangingPersistent.h"
 
 // How far the shadow window reaches beyond the form on each side.
-class TShadowFrame : public TPersistent {
+class TShadowFrame : public TChangingPersistent {
   QVB_PERSISTENT(TShadowFrame)
 
  public:

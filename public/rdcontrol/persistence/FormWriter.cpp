@@ -44,10 +44,13 @@ TFormObject DescribeComponent(TComponent& root, TComponent& c) {
 }
 
 // The components of root that belong under parent: controls whose parent it is; for the root
-// also every component that is not placed in a control.
+// also every component that is not placed in a control. Only classes creatable by name.
 void DescribeChildren(TComponent& root, TComponent* parent, std::vector<TFormObject>& out) {
   for (int i = 0; i < root.ComponentCount(); ++i) {
     TComponent* c = root.Component(i);
+    // A component that cannot be made by its class name exists only at run time (a form's
+    // message list): a description could not bring it back.
+    if (!c->ClassInfo().CanCreate()) continue;
     TComponent* placedIn = c->GetParentComponent() ? c->GetParentComponent() : &root;
     if (placedIn != parent) continue;
     out.push_back(DescribeComponent(root, *c));
