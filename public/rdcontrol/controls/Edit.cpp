@@ -57,7 +57,6 @@ TEdit::TEdit(TComponent* owner) : TWinControl(owner) {
   SetTabStop(true);
   SetColor(clWindow);
   SetParentColor(false);
-  SetCursor(crIBeam);
 }
 
 TEdit::~TEdit() {
@@ -104,6 +103,10 @@ void TEdit::ReplaceSelection(const std::u32string& text) {
   std::u32string chars = Utf8ToUtf32(Text());
   const int start = SelStart(), length = SelLength();
   std::u32string insert = text;
+  if (FCharCase != ecNormal) {
+    const std::string utf8 = Utf32ToUtf8(text);
+    insert = Utf8ToUtf32(FCharCase == ecUpperCase ? UpperCase(utf8) : LowerCase(utf8));
+  }
   if (FMaxLength > 0) {
     const int room = std::max(0, FMaxLength - (int(chars.size()) - length));
     if (int(insert.size()) > room) insert.resize(size_t(room));

@@ -187,32 +187,37 @@ TEST_F(EditTest, MaxLengthReadOnlyAndPasswordLimitTheEdits) {
     int MaxLength;
     bool ReadOnly;
     const char* Password;
+    TEditCharCase CharCase;
     std::vector<std::string> Steps;
     const char* Result;
     const char* ClipboardOut;
   };
   // Each case starts from "abc" with "b" selected and "12345" on the clipboard.
   const TCase cases[] = {
-      {"typing stops at the limit", 4, false, "", {"End", "type:xyz"}, "abcx", "12345"},
-      {"typing over the selection fits", 3, false, "", {"type:Z"}, "aZc", "12345"},
-      {"a paste is cut to the room left", 5, false, "", {"C+V"}, "a123c", "12345"},
+      {"typing stops at the limit", 4, false, "", ecNormal, {"End", "type:xyz"}, "abcx", "12345"},
+      {"typing over the selection fits", 3, false, "", ecNormal, {"type:Z"}, "aZc", "12345"},
+      {"a paste is cut to the room left", 5, false, "", ecNormal, {"C+V"}, "a123c", "12345"},
       {"read-only refuses edits",
        0,
        true,
        "",
+       ecNormal,
        {"type:x", "Back", "Del", "C+X", "C+V", "S+Ins"},
        "abc",
        "12345"},
-      {"read-only still copies", 0, true, "", {"C+C"}, "abc", "b"},
-      {"a password is not copied", 0, false, "*", {"C+C", "C+Ins"}, "abc", "12345"},
-      {"a password is not cut", 0, false, "*", {"C+X", "S+Del"}, "abc", "12345"},
-      {"a password field still takes a paste", 0, false, "*", {"C+V"}, "a12345c", "12345"},
+      {"read-only still copies", 0, true, "", ecNormal, {"C+C"}, "abc", "b"},
+      {"a password is not copied", 0, false, "*", ecNormal, {"C+C", "C+Ins"}, "abc", "12345"},
+      {"a password is not cut", 0, false, "*", ecNormal, {"C+X", "S+Del"}, "abc", "12345"},
+      {"a password field still takes a paste", 0, false, "*", ecNormal, {"C+V"}, "a12345c", "12345"},
+      {"upper case: typed text", 0, false, "", ecUpperCase, {"type:\xC3\xA9x"}, "a\xC3\x89Xc", "12345"},
+      {"lower case: pasted text", 0, false, "", ecLowerCase, {"C+A", "C+V", "type:Q"}, "12345q", "12345"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     Edit->SetMaxLength(c.MaxLength);
     Edit->SetReadOnly(c.ReadOnly);
     Edit->FPasswordChar = c.Password;
+    Edit->FCharCase = c.CharCase;
     Edit->SetText("abc");
     Edit->Select(1, 2);
     Clipboard().SetText("12345");
