@@ -115,6 +115,20 @@ std::string Utf16ToUtf8(const std::u16string& utf16) {
   return out;
 }
 
+std::u32string Utf8ToUtf32(const std::string& utf8) {
+  std::u32string out;
+  out.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size();) out += NextCodePoint(utf8, i);
+  return out;
+}
+
+std::string Utf32ToUtf8(const std::u32string& utf32) {
+  std::string out;
+  out.reserve(utf32.size());
+  for (char32_t c : utf32) AppendUtf8(out, c);
+  return out;
+}
+
 std::string DecodeText(const std::string& bytes) {
   auto at = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
   if (bytes.size() >= 2 && at(0) == 0xFF && at(1) == 0xFE) return DecodeUtf16(bytes, 2, false);

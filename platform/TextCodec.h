@@ -9,6 +9,9 @@
 
 std::u16string Utf8ToUtf16(const std::string& utf8);
 std::string Utf16ToUtf8(const std::u16string& utf16);
+// One element per character (code point); invalid UTF-8 sequences become U+FFFD.
+std::u32string Utf8ToUtf32(const std::string& utf8);
+std::string Utf32ToUtf8(const std::u32string& utf32);
 
 // Bytes of a text file to UTF-8, choosing the encoding by byte-order mark: UTF-16 LE (FF FE),
 // UTF-16 BE (FE FF), UTF-8 (EF BB BF); without a mark the system ANSI code page (Windows-1252).

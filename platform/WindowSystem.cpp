@@ -4,6 +4,7 @@
 
 #include "platform/EventLoop.h"
 #include "platform/HeadlessWindowSystem.h"
+#include "platform/MemoryClipboard.h"
 #include "platform/Platform.h"
 #include "platform/x11/X11WindowSystem.h"
 
@@ -26,6 +27,11 @@ TMonitorInfo TWindowSystem::PrimaryMonitor() const {
   for (const TMonitorInfo& m : monitors)
     if (m.Primary) return m;
   return monitors.empty() ? TMonitorInfo{} : monitors.front();
+}
+
+TClipboard& TWindowSystem::Clipboard() {
+  if (!FClipboard) FClipboard = std::make_unique<TMemoryClipboard>();
+  return *FClipboard;
 }
 
 TWindowSystem& TWindowSystem::Current() {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Clipboard.h"
+
 class TEventLoop;
 
 // Top-level windows and their raw input: the part of windowing that belongs to the operating
@@ -178,11 +180,16 @@ class TWindowSystem {
   // The pointer position in screen coordinates.
   virtual void CursorPos(int& x, int& y) const = 0;
   virtual TNativeWindow* ActiveWindow() const = 0;
+  // The clipboard of this screen; by default a store inside the process.
+  virtual TClipboard& Clipboard();
 
   // The process-wide window system; created by CreateWindowSystem on first use.
   static TWindowSystem& Current();
   // Installs another one (tests, tools) and returns the previous owner-held instance.
   static std::unique_ptr<TWindowSystem> Install(std::unique_ptr<TWindowSystem> system);
+
+ private:
+  std::unique_ptr<TClipboard> FClipboard;  // the default Clipboard, made on first use
 };
 
 // Whether the headless backend is to be used: no display, or QVB_HEADLESS=1.

@@ -16,6 +16,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nginx-light openssl curl aria2 tinyproxy python3 time
   xvfb xdotool x11-apps imagemagick librsvg2-bin
+  # the clipboard tests: another program that copies and pastes
+  xclip
   # end-to-end tests: a window manager with the EWMH requests, a compositing manager, cursors
   openbox xcompmgr x11-utils
   # programs: gdbus sends the taskbar progress signal

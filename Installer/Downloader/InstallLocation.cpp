@@ -371,6 +371,7 @@ void TInstallLocation::InstallWithOptions() {
       const TNoticeText notice = RefusalNotice(check.FailedStep);
       Notice(FView.GetLangMsg(notice.Key, notice.Default));
       SetPathText(GetQMRSetupPath());
+      edit.SelectAll();
       edit.SetFocus();
       FView.OptionsInstallButton().SetEnabled(true);
       return;

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/ScreenDpi.h"
+#include "platform/x11/X11Clipboard.h"
 #include "platform/x11/X11Keyboard.h"
 #include "platform/x11/X11Window.h"
 
@@ -137,6 +138,8 @@ TX11WindowSystem::~TX11WindowSystem() {
   for (const auto& [cursor, id] : FCursors) xcb_free_cursor(FConnection, id);
   if (FCursorContext) xcb_cursor_context_free(FCursorContext);
   FKeyboard.reset();
+  FClipboard.reset();
+  for (xcb_generic_event_t* event : FDeferred) std::free(event);
   xcb_disconnect(FConnection);
 }
 
@@ -273,6 +276,17 @@ void TX11WindowSystem::SetActive(TX11Window* window) {
 
 // ---- event dispatch -------------------------------------------------------------------------
 
+TClipboard& TX11WindowSystem::Clipboard() {
+  if (!FClipboard) {
+    FClipboard =
+        std::make_unique<TX11Clipboard>(FConnection, FScreen->root, [this](xcb_generic_event_t* event) {
+          FDeferred.push_back(event);
+          DispatchSoon();
+        });
+  }
+  return *FClipboard;
+}
+
 void TX11WindowSystem::Flush() {
   xcb_flush(FConnection);
 }
@@ -294,7 +308,7 @@ void TX11WindowSystem::DispatchSoon() const {
 void TX11WindowSystem::Dispatch() {
   if (FLost) return;
   std::weak_ptr<bool> alive = FAlive;
-  while (xcb_generic_event_t* event = xcb_poll_for_event(FConnection)) {
+  while (xcb_generic_event_t* event = NextEvent()) {
     Handle(event);
     std::free(event);
     if (alive.expired()) return;
@@ -304,6 +318,13 @@ void TX11WindowSystem::Dispatch() {
     return;
   }
   Flush();
+}
+
+xcb_generic_event_t* TX11WindowSystem::NextEvent() {
+  if (FDeferred.empty()) return xcb_poll_for_event(FConnection);
+  xcb_generic_event_t* event = FDeferred.front();
+  FDeferred.pop_front();
+  return event;
 }
 
 void TX11WindowSystem::ConnectionLost() {
@@ -323,6 +344,7 @@ void TX11WindowSystem::ConnectionLost() {
 }
 
 void TX11WindowSystem::Handle(xcb_generic_event_t* event) {
+  if (FClipboard && FClipboard->Handle(event)) return;
   switch (event->response_type & 0x7F) {
     case XCB_EXPOSE: {
       auto* e = reinterpret_cast<xcb_expose_event_t*>(event);

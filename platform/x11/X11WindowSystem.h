@@ -2,6 +2,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xcb_cursor.h>
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "platform/WindowSystem.h"
 #include "platform/x11/X11Atoms.h"
 
+class TX11Clipboard;
 class TX11Keyboard;
 class TX11Window;
 
@@ -31,6 +33,7 @@ class TX11WindowSystem : public TWindowSystem {
   bool SupportsTransparency() const override;
   void CursorPos(int& x, int& y) const override;
   TNativeWindow* ActiveWindow() const override;
+  TClipboard& Clipboard() override;
 
   // Whether a window manager with the EWMH requests runs.
   bool WindowManagerRuns() const;
@@ -41,6 +44,8 @@ class TX11WindowSystem : public TWindowSystem {
   TX11WindowSystem(TEventLoop& loop, xcb_connection_t* connection, int screen);
 
   void Dispatch();
+  // The next event: first those read while waiting for a clipboard answer, then the connection's.
+  xcb_generic_event_t* NextEvent();
   void DispatchSoon() const;
   void Handle(xcb_generic_event_t* event);
   void HandleButton(xcb_button_press_event_t* e, bool press);
@@ -63,6 +68,8 @@ class TX11WindowSystem : public TWindowSystem {
   int FScreenNumber{0};
   TX11Atoms FAtoms;
   std::unique_ptr<TX11Keyboard> FKeyboard;
+  std::unique_ptr<TX11Clipboard> FClipboard;   // made on first use
+  std::deque<xcb_generic_event_t*> FDeferred;  // owned, freed with free()
   xcb_cursor_context_t* FCursorContext{nullptr};
   std::map<TCursor, xcb_cursor_t> FCursors;
   std::vector<TX11Window*> FWindows;  // owned by their creators

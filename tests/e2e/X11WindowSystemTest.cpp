@@ -6,8 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +17,8 @@
 #include "platform/EventLoop.h"
 #include "platform/WindowSystem.h"
 #include "tests/e2e/XvfbServer.h"
+#include "public/rdcontrol/controls/Edit.h"
+#include "public/rdcontrol/controls/RdForm.h"
 
 namespace {
 
@@ -129,6 +133,53 @@ TEST_F(TXvfbTest, KeysGiveVirtualKeysAndTypedText) {
   Run("xdotool key Left shift+a type --delay 60 'z7'");
   FLoop.PumpFor(500);
   EXPECT_EQ(FTrace, "key 37\nkey 16\nkey 65\nchar A\nkey 90\nchar z\nkey 55\nchar 7\n");
+}
+
+// Copy and paste between an edit of this process and xclip, over the CLIPBOARD selection.
+TEST_F(TXvfbTest, EditCopiesToAndPastesFromAnotherProgram) {
+  StartServer();
+  TEventLoop* previousLoop = TEventLoop::SetMain(&FLoop);
+  auto previous = TWindowSystem::Install(CreateWindowSystem(FLoop));
+  ASSERT_EQ(TWindowSystem::Current().Name(), "x11");
+  {
+    TRdForm form;
+    form.SetBounds(100, 100, 300, 60);
+    auto* edit = new TEdit(&form);
+    edit->SetParent(&form);
+    edit->SetBounds(10, 10, 250, 24);
+    form.Show();
+    edit->SetFocus();
+    FLoop.PumpFor(200);
+    // xclip answers while this process waits in the paste.
+    Run("printf 'D:\\\\Games \\303\\251t\\303\\251\\nsecond line' | xclip -selection clipboard -i 2>/dev/null");
+    form.KeyDownEvent('V', ssCtrl);
+    EXPECT_EQ(edit->Text(), "D:\\Games \xC3\xA9t\xC3\xA9");
+    // This process answers xclip, which waits in its own read while the loop runs.
+    auto read = [this](const std::string& target) {
+      auto output = std::async(std::launch::async, [target] {
+        return Output("xclip -selection clipboard -o -t " + target + " 2>&1");
+      });
+      for (int i = 0; i < 100 && output.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready;
+           ++i)
+        FLoop.PumpFor(20);
+      return output.get();
+    };
+    edit->Select(3, 8);
+    form.KeyDownEvent('C', ssCtrl);
+    EXPECT_EQ(read("UTF8_STRING"), "Games");
+    EXPECT_EQ(read("TARGETS"), "TARGETS\nUTF8_STRING\nTEXT\ntext/plain;charset=utf-8\n");
+    edit->Select(9, 12);
+    form.KeyDownEvent('X', ssCtrl);
+    EXPECT_EQ(read("UTF8_STRING"), "\xC3\xA9t\xC3\xA9");
+    EXPECT_EQ(edit->Text(), "D:\\Games ");
+    // Another program takes the clipboard over: the next paste is its text.
+    Run("printf 'x' | xclip -selection clipboard -i 2>/dev/null");
+    FLoop.PumpFor(100);
+    form.KeyDownEvent('V', ssCtrl);
+    EXPECT_EQ(edit->Text(), "D:\\Games x");
+  }
+  TWindowSystem::Install(std::move(previous));
+  TEventLoop::SetMain(previousLoop);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "public/rdcontrol/controls/RdGraphicControl.h"
 #include "public/rdcontrol/graphics/Painter.h"
+#include "public/rdcontrol/graphics/TextLayout.h"
 #include "public/rdcontrol/persistence/PropertyTable.h"
 
 const char* const* TRdEdit::FrameNames() {
@@ -36,18 +37,66 @@ TRdEdit::TRdEdit(TComponent* owner) : TEdit(owner), FAllSkin(this) {
   for (TRdFont* f : {&Font(), &FFontNormal, &FFontError, &FFontDisabled})
     f->AllSkin().SetParentSelector(&FAllSkin);
   FAutoSize = false;
+  Follow(Font(), FFontNormal, false);
   FFontError.SetColor(255);
   FFontDisabled.SetColor(0x808080);
+  Follow(FFontNormal, FFontError, true);
+  Follow(FFontNormal, FFontDisabled, true);
   for (TPicture& p : FFrames) {
     p.SetOwner(this);
     p.OnChange = [this] { Invalidate(); };
   }
   FImageOption.SetOwner(this);
   FImageOption.OnChange = [this] { Invalidate(); };
-  for (TRdFont* f : {&FFontNormal, &FFontError, &FFontDisabled}) {
-    f->SetOwner(this);
-    f->OnChange = [this] { Invalidate(); };
-  }
+  FFontNormal.SetOwner(this);
+  FFontNormal.OnChange = [this] {
+    if (!FFollowing) FNormalOwn = true;
+    if (!FErrorOwn) Follow(FFontNormal, FFontError, true);
+    if (!FDisabledOwn) Follow(FFontNormal, FFontDisabled, true);
+    ScrollToCaret();
+    Invalidate();
+  };
+  FFontError.SetOwner(this);
+  FFontError.OnChange = [this] {
+    if (!FFollowing) FErrorOwn = true;
+    ScrollToCaret();
+    Invalidate();
+  };
+  FFontDisabled.SetOwner(this);
+  FFontDisabled.OnChange = [this] {
+    if (!FFollowing) FDisabledOwn = true;
+    ScrollToCaret();
+    Invalidate();
+  };
+}
+
+void TRdEdit::Follow(const TRdFont& from, TRdFont& to, bool keepColor) {
+  const TColor color = to.Color();
+  FFollowing = true;
+  to = from;
+  if (keepColor) to.SetColor(color);
+  FFollowing = false;
+}
+
+void TRdEdit::FontChanged() {
+  TEdit::FontChanged();
+  if (!FNormalOwn) Follow(Font(), FFontNormal, false);
+}
+
+void TRdEdit::EnabledChanged() {
+  TEdit::EnabledChanged();
+  ScrollToCaret();
+  Invalidate();
+}
+
+void TRdEdit::MouseEnter() {
+  TEdit::MouseEnter();
+  Invalidate();
+}
+
+void TRdEdit::MouseLeave() {
+  TEdit::MouseLeave();
+  Invalidate();
 }
 
 void TRdEdit::Loaded() {
@@ -56,7 +105,9 @@ void TRdEdit::Loaded() {
 }
 
 void TRdEdit::SetErrorMode(bool on) {
+  if (FErrorMode == on) return;
   FErrorMode = on;
+  ScrollToCaret();
   Invalidate();
 }
 
@@ -76,19 +127,31 @@ const TPicture* TRdEdit::FramePicture() const {
   return p->Empty() ? nullptr : p;
 }
 
+const TRdFont& TRdEdit::StateFont() const {
+  return FErrorMode ? FFontError : !EffectivelyEnabled() ? FFontDisabled : FFontNormal;
+}
+
+const TFont& TRdEdit::TextFont() const {
+  return StateFont().Font();
+}
+
+TRect TRdEdit::TextRect() const {
+  const int line = TTextLayout::TextExtent(TextFont(), "`g_f").Height;
+  const int top = (Height() - line) / 2;
+  return {FTextLeftMargin, top, Width() - FTextRightMargin, top + line};
+}
+
+bool TRdEdit::HintShown() const {
+  return TEdit::HintShown() && !FErrorMode;
+}
+
+bool TRdEdit::HitTestAt(TPoint local) const {
+  return EffectivelyEnabled() && TEdit::HitTestAt(local);
+}
+
 void TRdEdit::Paint(TPainter& painter) {
   TColor c = Color();
   if (c != clNone) painter.FillRect(ClientRect(), c);
-  if (const TPicture* p = FramePicture())
-    p->Draw(painter, ClientRect(), &FImageOption.Grid());
-  else
-    painter.FrameRect(ClientRect(), clGray);
-  const TRdFont& font = FErrorMode ? FFontError : !EffectivelyEnabled() ? FFontDisabled : Font();
-  TTextFormat f;
-  f.VAlign = taVerticalCenter;
-  TRect box{3 + FTextLeftMargin, 0, Width() - 3 - FTextRightMargin, Height()};
-  if (Text().empty() && !FTextHint.empty())
-    painter.DrawText(TTextLayout(font.Font(), FTextHint, box, f), FFontEmptyColor);
-  else
-    painter.DrawText(font.Font(), DisplayText(), box, f);
+  if (const TPicture* p = FramePicture()) p->Draw(painter, ClientRect(), &FImageOption.Grid());
+  PaintText(painter);
 }

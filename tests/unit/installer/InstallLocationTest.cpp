@@ -10,6 +10,7 @@
 
 #include "Installer/Downloader/InstallLocation.h"
 #include "Installer/Downloader/UserConfig.h"
+#include "platform/HeadlessWindowSystem.h"
 #include "platform/Paths.h"
 #include "platform/fake/FakeDebugOutput.h"
 #include "platform/fake/FakeDrives.h"
@@ -318,6 +319,7 @@ TEST_F(InstallLocationTest, APartitionWithoutTheSpaceResetsTheFieldAndStays) {
   EXPECT_EQ(Begun, 0);
   EXPECT_EQ(Notices, std::vector<std::string>{kNoSpace});
   EXPECT_EQ(Edit().Text(), "C:\\Program Files\\Quenvo VPN Browser\\");
+  EXPECT_EQ(Edit().SelText(), Edit().Text()) << "all of it selected, to be typed over";
   EXPECT_TRUE(Ctl<TRdImageButton>("btnOptionInstall").Enabled());
 }
 
@@ -427,6 +429,78 @@ TEST_F(InstallLocationTest, OnlyTypedOrPastedTextIsCutAtARefusedCharacter) {
     EXPECT_EQ(Begun, begun + 1);
     EXPECT_EQ(Run().FInstallPath, c.Installed);
   }
+}
+
+// The field's own edits (the clipboard's, those over a selection) pass the same filter: the
+// first refused character of what came in and everything after it go.
+TEST_F(InstallLocationTest, PastesCutsAndTypingOverASelectionPassTheFilter) {
+  auto previous = TWindowSystem::Install(std::make_unique<THeadlessWindowSystem>(TEventLoop::Main()));
+  TClipboard& clipboard = TWindowSystem::Current().Clipboard();
+  struct TCase {
+    const char* Name;
+    const char* Field;  // set by the program
+    int Anchor, Caret;
+    const char* ClipboardIn;
+    std::vector<std::pair<uint16_t, uint32_t>> Keys;
+    const char* Typed;
+    const char* Result;
+    const char* ClipboardOut;
+  };
+  const TCase cases[] = {
+      {"ctrl+v of a folder with a refused character",
+       "D:\\",
+       3,
+       3,
+       "Games\\New.Folder\\x",
+       {{'V', ssCtrl}},
+       "",
+       "D:\\Games\\New",
+       "Games\\New.Folder\\x"},
+      {"a paste into the middle drops the rest",
+       "D:\\AB",
+       4,
+       4,
+       "x?y",
+       {{VK_INSERT, ssShift}},
+       "",
+       "D:\\Ax",
+       "x?y"},
+      {"a paste over the selection", "D:\\old\\x", 3, 6, "new|er", {{'V', ssCtrl}}, "", "D:\\new", "new|er"},
+      {"ctrl+a then typing replaces", "C:\\Program Files", 5, 5, "", {{'A', ssCtrl}}, "D", "D", ""},
+      {"ctrl+a then a refused character changes nothing",
+       "D:\\x",
+       0,
+       0,
+       "",
+       {{'A', ssCtrl}},
+       "*",
+       "D:\\x",
+       ""},
+      {"a cut keeps a program folder's full stop",
+       "D:\\a.b\\cd",
+       7,
+       9,
+       "",
+       {{'X', ssCtrl}},
+       "",
+       "D:\\a.b\\",
+       "cd"},
+      {"backspace over a selection", "D:\\a.b\\cd", 3, 6, "", {{VK_BACK, 0}}, "", "D:\\\\cd", ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Loc().SetPathText(c.Field);
+    Edit().Select(c.Anchor, c.Caret);
+    clipboard.SetText(c.ClipboardIn);
+    for (auto [key, shift] : c.Keys) Edit().HandleKeyDown(key, shift);
+    if (*c.Typed) {
+      std::string typed = c.Typed;
+      Edit().HandleKeyPress(typed);
+    }
+    EXPECT_EQ(Edit().Text(), c.Result);
+    EXPECT_EQ(clipboard.Text(), c.ClipboardOut);
+  }
+  TWindowSystem::Install(std::move(previous));
 }
 
 // A folder the program puts into the field with an invalid character is not cut either: both
