@@ -11,9 +11,10 @@
 THeadlessWindow::THeadlessWindow(THeadlessWindowSystem* system, const TWindowParams& params)
     : FSystem(system),
       FOwner(params.Owner),
+      FPopup(params.Popup),
       FBounds(params.Bounds),
       FTitle(params.Title),
-      FTopmost(params.Topmost),
+      FTopmost(params.Topmost || params.Popup),
       FShowInTaskbar(params.ShowInTaskbar) {}
 
 THeadlessWindow::~THeadlessWindow() {
@@ -30,7 +31,7 @@ void THeadlessWindow::Show(bool activate) {
   FVisible = true;
   if (!FSystem) return;
   FSystem->Raise(this);
-  if (activate) FSystem->SetActive(this);
+  if (activate && !FPopup) FSystem->SetActive(this);
   if (FSystem->OnWindowShown) FSystem->OnWindowShown(*this);
 }
 
@@ -55,7 +56,7 @@ void THeadlessWindow::Restore() {
 }
 
 void THeadlessWindow::Activate() {
-  if (!FSystem || !FVisible) return;
+  if (!FSystem || !FVisible || FPopup) return;
   FSystem->Raise(this);
   FSystem->SetActive(this);
 }
@@ -164,6 +165,7 @@ std::vector<THeadlessWindow*> THeadlessWindowSystem::Windows() const {
   for (auto it = FZOrder.rbegin(); it != FZOrder.rend(); ++it)
     if ((*it)->FVisible) result.push_back(*it);
   std::stable_partition(result.begin(), result.end(), [](THeadlessWindow* w) { return w->FTopmost; });
+  std::stable_partition(result.begin(), result.end(), [](THeadlessWindow* w) { return w->FPopup; });
   return result;
 }
 

@@ -45,6 +45,7 @@ class THeadlessWindow : public TNativeWindow {
   int FrameCount() const { return FFrameCount; }
   bool MoveStarted() const { return FMoveStarted; }
   TNativeWindow* Owner() const { return FOwner; }
+  bool Popup() const { return FPopup; }
   // Runs a pending paint now instead of waiting for the loop.
   void PaintNow();
 
@@ -54,6 +55,7 @@ class THeadlessWindow : public TNativeWindow {
 
   THeadlessWindowSystem* FSystem;
   TNativeWindow* FOwner{nullptr};
+  bool FPopup{false};
   TWindowRect FBounds;
   std::string FTitle;
   bool FVisible{false};

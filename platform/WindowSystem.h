@@ -88,6 +88,9 @@ struct TWindowParams {
   bool ShowInTaskbar{true};
   bool Transparent{false};        // the frame's alpha is shown (ARGB visual where a compositor runs)
   TNativeWindow* Owner{nullptr};  // a dialog's owner stays below it and under one taskbar entry
+  // A pop-up (a hint): above every window, outside the window manager's care, never focused and
+  // never anyone's modal dialog. Show(false) is the only way it shows.
+  bool Popup{false};
 };
 
 class TNativeWindow {

@@ -73,6 +73,7 @@ class TX11Window : public TNativeWindow {
   bool FVisible{false};
   bool FMapped{false};
   bool FTopmost{false};
+  bool FPopup{false};  // override-redirect: the window manager leaves it alone
   bool FShowInTaskbar{true};
   bool FEnabled{true};
   bool FMinimized{false};

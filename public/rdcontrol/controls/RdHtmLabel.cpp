@@ -170,10 +170,12 @@ void TRdHtmLabel::AdjustSize() {
   FAdjusting = false;
 }
 
-void TRdHtmLabel::SetHover(int link) {
+void TRdHtmLabel::SetHover(int link, const TRect& lines) {
   if (link == FHoverLink) return;
+  RepaintHoverLines();
   FHoverLink = link;
-  Invalidate();
+  FHoverLines = lines;
+  RepaintHoverLines();
   TRdHtmLabelLink* item = link >= 0 ? Link(link) : nullptr;
   if (item) {
     if (!FCursorSaved) {
@@ -186,6 +188,28 @@ void TRdHtmLabel::SetHover(int link) {
     FCursorSaved = false;
   }
   UpdateHint();
+}
+
+// Only the lines of a link change with its hover font: the rest of the label stays as drawn.
+void TRdHtmLabel::RepaintHoverLines() {
+  if (FHoverLink < 0) return;
+  if (FHoverLines.IsEmpty())
+    Invalidate();
+  else
+    InvalidateRect(FHoverLines);
+}
+
+bool TRdHtmLabel::HintAt(TPoint local, std::string& hint, TRect& area) {
+  area = FHoverLink >= 0 && !FHoverLines.IsEmpty() ? FHoverLines : ClientRect();
+  if (!FActiveHint.empty()) {
+    hint = FActiveHint;
+  } else if (FAutoShowHint && FHoverLink < 0) {
+    hint.clear();
+  } else {
+    TRect whole;
+    TControl::HintAt(local, hint, whole);
+  }
+  return AskShowHint(hint);
 }
 
 void TRdHtmLabel::UpdateHint() {
@@ -205,7 +229,9 @@ void TRdHtmLabel::UpdateHint() {
 void TRdHtmLabel::MouseEnter() {
   TRdLabel::MouseEnter();
   FHoverLink = -1;
+  FHoverLines = {};
   FLastPos = {-1, -1};
+  if (FFontHoverColor != clDefault) Invalidate();
   UpdateHint();
 }
 
@@ -213,7 +239,14 @@ void TRdHtmLabel::MouseMove(uint32_t shift, int x, int y) {
   TRdLabel::MouseMove(shift, x, y);
   if (FHoverLink == -2 || (x == FLastPos.X && y == FLastPos.Y)) return;
   FLastPos = {x, y};
-  SetHover(LinkAt({x, y}));
+  const THtmlLayout layout = Measure();
+  const int link = layout.LinkAt({x, y});
+  TRect lines;
+  if (link >= 0) {
+    const TRect b = layout.Links()[size_t(link)].Bounds;
+    lines = {0, b.Top, Width(), b.Bottom};
+  }
+  SetHover(link, lines);
 }
 
 void TRdHtmLabel::MouseDown(TMouseButton button, uint32_t shift, int x, int y) {
@@ -233,9 +266,9 @@ void TRdHtmLabel::MouseUp(TMouseButton button, uint32_t shift, int x, int y) {
 
 void TRdHtmLabel::MouseLeave() {
   FDownLink = -1;
-  SetHover(-1);
+  SetHover(-1, {});
   FHoverLink = -2;
   FActiveHint.clear();
-  Invalidate();
+  if (FFontHoverColor != clDefault) Invalidate();
   TRdLabel::MouseLeave();
 }

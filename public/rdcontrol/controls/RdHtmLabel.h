@@ -30,6 +30,10 @@ class TRdHtmLabel : public TRdLabel {
   int HoverLink() const { return FHoverLink; }
   // The hint shown now (empty: hidden).
   const std::string& ActiveHint() const { return FActiveHint; }
+  // The lines of the hovered link (client coordinates): what a change of hover repaints.
+  TRect HoverLines() const { return FHoverLines; }
+  // Over a link its hint (the area is the link's lines); over the rest the label's own.
+  bool HintAt(TPoint local, std::string& hint, TRect& area) override;
 
   void Paint(TPainter& painter) override;
   void Loaded() override;
@@ -48,7 +52,8 @@ class TRdHtmLabel : public TRdLabel {
  private:
   void LinesChanged();
   void DeriveLinkFonts();
-  void SetHover(int link);
+  void SetHover(int link, const TRect& lines);
+  void RepaintHoverLines();
   void UpdateHint();
 
   TStringList FLines;
@@ -60,6 +65,7 @@ class TRdHtmLabel : public TRdLabel {
   int FHoverLink{-2};
   int FDownLink{-1};
   TPoint FLastPos{-1, -1};
+  TRect FHoverLines;
   TCursor FSavedCursor{crDefault};
   bool FCursorSaved{false};
   std::string FActiveHint;
