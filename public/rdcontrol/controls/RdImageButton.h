@@ -77,6 +77,11 @@ class TRdImageButton : public TRdGraphicControl {
   // The measuring pass: lays the caption, icon and check box out as painting would and stores
   // the read-only results. Runs after every resize and automatic sizing.
   void Measure();
+  // The caption as the next paint lays it out (its lines, cut as the ellipsis rules say).
+  TTextLayout CaptionLayout() const {
+    TRect area;
+    return LayoutCaption(area);
+  }
   // Rectangles of the last layout, in client coordinates (empty when the part is not shown).
   TRect TextRect() const { return FTextRect; }
   TRect CheckBoxRect() const { return FCheckBoxRect; }
