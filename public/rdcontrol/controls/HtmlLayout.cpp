@@ -59,7 +59,7 @@ class TBuilder {
     for (size_t i = 0; i < tokens.size(); ++i) {
       const THtmlToken& t = tokens[i];
       if (!t.IsTag)
-        Text(t.Text);
+        Text(t.Text, t.Accel);
       else
         Tag(t, tokens, i);
     }
@@ -76,7 +76,7 @@ class TBuilder {
   TColor BodyColor{clNone};
 
  private:
-  void Text(const std::string& text) {
+  void Text(const std::string& text, int accel) {
     if (LinkIndex >= 0) Links[LinkIndex].Caption += text;
     if (Cur.Hidden || (LinkIndex >= 0 && (LinkMax == 0 || LinkCut))) return;
     size_t i = 0;
@@ -87,13 +87,14 @@ class TBuilder {
         while (j < text.size() && text[j] != ' ') ++j;
         while (j < text.size() && text[j] == ' ') ++j;
       }
-      Place(text.substr(i, j - i));
+      const bool here = accel >= int(i) && accel < int(j);
+      Place(text.substr(i, j - i), here ? accel - int(i) : -1);
       if (LinkCut) return;
       i = j;
     }
   }
 
-  void Place(const std::string& piece) {
+  void Place(const std::string& piece, int accel) {
     const bool spaces = piece.find_first_not_of(' ') == std::string::npos;
     if (spaces && LineStart.empty() && Wrapped) return;
     const int w = TTextLayout::TextWidth(Cur.Font, piece);
@@ -110,14 +111,15 @@ class TBuilder {
       LinkOnLine = true;
       ++LinkLines;
     }
-    Append(piece, w);
+    Append(piece, w, accel);
   }
 
-  void Append(const std::string& text, int w) {
+  void Append(const std::string& text, int w, int accel = -1) {
     if (!LineStart.empty()) {
       THtmlFragment& last = Frags.back();
       if (!last.Rule && last.Link == LinkIndex && last.Font == Cur.Font && last.Bg == Cur.Bg &&
           last.Shadow == Cur.Shadow && last.Zigzag == Cur.Zigzag && last.Box.Right == X) {
+        if (accel >= 0 && last.Accel < 0) last.Accel = int(last.Text.size()) + accel;
         last.Text += text;
         last.Box.Right += w;
         X += w;
@@ -131,6 +133,7 @@ class TBuilder {
     f.Link = LinkIndex;
     f.Shadow = Cur.Shadow;
     f.Zigzag = Cur.Zigzag;
+    f.Accel = accel;
     f.Box = {X, 0, X + w, 0};
     Frags.push_back(f);
     LineStart.push_back(Frags.size() - 1);
@@ -149,6 +152,7 @@ class TBuilder {
       keep = n;
     }
     last.Text = RTrim(full.substr(0, keep)) + "...";
+    if (last.Accel >= int(RTrim(full.substr(0, keep)).size())) last.Accel = -1;
     last.Box.Right = last.Box.Left + TTextLayout::TextWidth(last.Font, last.Text);
     X = last.Box.Right;
     LinkCut = true;
@@ -169,6 +173,7 @@ class TBuilder {
       THtmlFragment& tail = Frags[LineStart.back()];
       if (!tail.Rule) {
         tail.Text = RTrim(tail.Text);
+        if (tail.Accel >= int(tail.Text.size())) tail.Accel = -1;
         tail.Box.Right = tail.Box.Left + TTextLayout::TextWidth(tail.Font, tail.Text);
       }
     }

@@ -36,6 +36,7 @@ struct THtmlFragment {
   bool Rule{false};    // a one-pixel line across Box
   bool Shadow{false};  // drawn twice, offset by one pixel
   bool Zigzag{false};  // zig-zag underline
+  int Accel{-1};       // byte offset of the underlined accelerator character in Text, -1 none
 };
 
 struct THtmlLinkResult {

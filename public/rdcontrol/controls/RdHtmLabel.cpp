@@ -3,6 +3,22 @@
 #include "public/rdcontrol/graphics/Painter.h"
 #include "public/rdcontrol/persistence/PropertyTable.h"
 
+namespace {
+
+// A piece's text as the text layout's accelerator rule reads it: every "&" doubled and a single
+// "&" before the accelerator character, so the layout underlines that character.
+std::string WithAccelMark(const std::string& text, int accel) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (int(i) == accel) out += '&';
+    out += text[i];
+    if (text[i] == '&') out += '&';
+  }
+  return out;
+}
+
+}  // namespace
+
 const TClassInfo& TRdHtmLabel::StaticClass() {
   using C = TRdHtmLabel;
   static const TClassInfo info = TPropertyTable<C>("TRdHtmLabel", &TRdLabel::StaticClass())
@@ -132,8 +148,10 @@ void TRdHtmLabel::Paint(TPainter& painter) {
     }
     if (f.Bg != clNone) painter.FillRect(f.Box, f.Bg);
     TTextFormat one;
-    if (f.Shadow) painter.DrawText(TTextLayout(f.Font, f.Text, f.Box.Offset(1, 1), one), clGray);
-    painter.DrawText(TTextLayout(f.Font, f.Text, f.Box, one), f.Font.Color);
+    one.Prefix = f.Accel >= 0;
+    const std::string text = one.Prefix ? WithAccelMark(f.Text, f.Accel) : f.Text;
+    if (f.Shadow) painter.DrawText(TTextLayout(f.Font, text, f.Box.Offset(1, 1), one), clGray);
+    painter.DrawText(TTextLayout(f.Font, text, f.Box, one), f.Font.Color);
     if (f.Zigzag)
       for (int x = f.Box.Left; x + 2 <= f.Box.Right; x += 2) {
         const int y = f.Box.Bottom - ((x - f.Box.Left) / 2 % 2 ? 1 : 2);

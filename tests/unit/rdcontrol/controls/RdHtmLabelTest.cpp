@@ -334,6 +334,72 @@ TEST(RdHtmLabel, HiddenTextParagraphsAndRulesShapeTheLines) {
   }
 }
 
+TEST(RdHtmLabel, AnAcceleratorMarksTheCharacterAfterASingleAmpersand) {
+  struct TCase {
+    const char* Text;
+    bool ShowAccelChar;
+    const char* Drawn;  // pieces joined with "|", the accelerator character in brackets
+  };
+  const TCase cases[] = {
+      {"&File", true, "[F]ile"},
+      {"Fi&le", true, "Fi[l]e"},
+      {"&File", false, "&File"},
+      {"a&&b", true, "a&b"},
+      {"&amp;x", true, "&x"},
+      {"Save & Exit", true, "Save & Exit"},  // a spaced ampersand turns accelerators off
+      {"x&", true, "x"},
+      {"&One &Two", true, "[O]ne Two"},  // the first one of a run counts
+      {"one &two", true, "one [t]wo"},
+      {"<b>&Bold</b> text", true, "[B]old| text"},
+      {"<a>&Link</a> after", true, "[L]ink| after"},
+  };
+  for (const TCase& c : cases) {
+    TRdHtmLabel label;
+    label.SetBounds(0, 0, 300, 100);
+    label.Font().SetFont(Roboto());
+    label.FShowAccelChar = c.ShowAccelChar;
+    label.LinkItems().Add();
+    label.Lines().SetText(c.Text);
+    std::string drawn;
+    const THtmlLayout layout = label.Measure();
+    for (const THtmlFragment& fr : layout.Fragments()) {
+      if (!drawn.empty()) drawn += "|";
+      for (int i = 0; i < int(fr.Text.size()); ++i)
+        drawn += i == fr.Accel ? "[" + std::string(1, fr.Text[size_t(i)]) + "]"
+                               : std::string(1, fr.Text[size_t(i)]);
+    }
+    EXPECT_EQ(drawn, c.Drawn) << c.Text;
+  }
+}
+
+TEST(RdHtmLabel, TheAcceleratorIsUnderlinedBelowItsCharacterOnly) {
+  auto draw = [](const char* text) {
+    TRdHtmLabel label;
+    label.SetBounds(0, 0, 100, 20);
+    TFont font = Roboto();
+    font.Color = clBlack;
+    label.Font().SetFont(font);
+    label.FShowAccelChar = true;
+    label.Lines().SetText(text);
+    TBitmap b(100, 20);
+    TPainter painter(b);
+    label.Paint(painter);
+    return b;
+  };
+  const TBitmap marked = draw("Fi&le"), plain = draw("File");
+  TFont font = Roboto();
+  const int from = TTextLayout::TextWidth(font, "Fi"), to = TTextLayout::TextWidth(font, "Fil");
+  const int baseline = TTextLayout(font, "File", {0, 0, 100, 20}).Metrics().Ascent;
+  int changed = 0;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 100; ++x) {
+      if (marked.Pixel(x, y) == plain.Pixel(x, y)) continue;
+      ++changed;
+      EXPECT_TRUE(x >= from && x < to && y >= baseline) << x << "," << y;
+    }
+  EXPECT_GE(changed, to - from - 1) << "a line under the whole character";
+}
+
 // Counts the pixels of a bitmap that are neither fully transparent nor fully opaque.
 int PartlyCovered(const TBitmap& b) {
   int n = 0;
