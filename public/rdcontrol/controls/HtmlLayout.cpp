@@ -117,7 +117,7 @@ class TBuilder {
   void Append(const std::string& text, int w, int accel = -1) {
     if (!LineStart.empty()) {
       THtmlFragment& last = Frags.back();
-      if (!last.Rule && last.Link == LinkIndex && last.Font == Cur.Font && last.Bg == Cur.Bg &&
+      if (!last.Rule && !last.Image && last.Link == LinkIndex && last.Font == Cur.Font && last.Bg == Cur.Bg &&
           last.Shadow == Cur.Shadow && last.Zigzag == Cur.Zigzag && last.Box.Right == X) {
         if (accel >= 0 && last.Accel < 0) last.Accel = int(last.Text.size()) + accel;
         last.Text += text;
@@ -143,6 +143,9 @@ class TBuilder {
   // Ends the link on this line with "...": its last piece keeps what fits before the ellipsis.
   void Cut(const std::string& piece) {
     THtmlFragment& last = Frags.back();
+    LinkCut = true;
+    Links[LinkIndex].Ellipsis = true;
+    if (last.Image) return;  // the link's last line ends with its picture
     std::string full = last.Text + piece;
     const int room = A.Right - last.Box.Left;
     size_t keep = 0;
@@ -155,8 +158,6 @@ class TBuilder {
     if (last.Accel >= int(RTrim(full.substr(0, keep)).size())) last.Accel = -1;
     last.Box.Right = last.Box.Left + TTextLayout::TextWidth(last.Font, last.Text);
     X = last.Box.Right;
-    LinkCut = true;
-    Links[LinkIndex].Ellipsis = true;
   }
 
   void EndLine(bool wrapped) {
@@ -164,14 +165,14 @@ class TBuilder {
     int spacing = Spacing;
     for (size_t k : LineStart) {
       THtmlFragment& f = Frags[k];
-      h = std::max(h, f.Rule ? LineHeightOf(O.Font) : LineHeightOf(f.Font));
+      h = std::max(h, f.Rule ? LineHeightOf(O.Font) : f.Image ? f.Box.Height() : LineHeightOf(f.Font));
       if (f.Link >= 0 && size_t(f.Link) < O.Links.size() && O.Links[f.Link].LineSpace != -9999)
         spacing = O.Links[f.Link].LineSpace;
     }
     if (h == 0) h = LineHeightOf(Cur.Font);
     if (!LineStart.empty()) {
       THtmlFragment& tail = Frags[LineStart.back()];
-      if (!tail.Rule) {
+      if (!tail.Rule && !tail.Image) {
         tail.Text = RTrim(tail.Text);
         if (tail.Accel >= int(tail.Text.size())) tail.Accel = -1;
         tail.Box.Right = tail.Box.Left + TTextLayout::TextWidth(tail.Font, tail.Text);
@@ -183,11 +184,13 @@ class TBuilder {
     if (Align == taRightJustify) dx = std::max(0, A.Width() - lineWidth);
     for (size_t k : LineStart) {
       THtmlFragment& f = Frags[k];
-      const int fh = f.Rule ? h : LineHeightOf(f.Font);
+      const int fh = f.Rule ? h : f.Image ? f.Box.Height() : LineHeightOf(f.Font);
       f.Box.Left += dx;
       f.Box.Right = f.Rule ? A.Right : f.Box.Right + dx;
-      f.Box.Top = Y + h - fh;
-      f.Box.Bottom = Y + h;
+      f.Box.Top = !f.Image || f.ImageAlign == taAlignBottom ? Y + h - fh
+                  : f.ImageAlign == taAlignTop              ? Y
+                                                            : Y + (h - fh) / 2;
+      f.Box.Bottom = f.Box.Top + fh;
     }
     MaxWidth = std::max(MaxWidth, lineWidth);
     Bottom = Y + h;
@@ -250,6 +253,43 @@ class TBuilder {
     LinkLines = 0;
     LinkOnLine = false;
     LinkCut = false;
+  }
+
+  // An inline picture at its own size, or at WIDTH and HEIGHT when given (the other side in
+  // proportion); a picture that cannot be found shows its ALT text.
+  void Image(const THtmlToken& t) {
+    if (Cur.Hidden || (LinkIndex >= 0 && (LinkMax == 0 || LinkCut))) return;
+    const std::string src = THtmlMarkup::Attribute(t.Text, "SRC");
+    const TRdGraphic* picture = O.FindPicture && !src.empty() ? O.FindPicture(src) : nullptr;
+    if (picture && picture->Empty()) picture = nullptr;
+    const int pw = picture ? picture->Width() : 0, ph = picture ? picture->Height() : 0;
+    int w = std::clamp(AttrInt(t.Text, "WIDTH", -1), -1, 1 << 14);
+    int h = std::clamp(AttrInt(t.Text, "HEIGHT", -1), -1, 1 << 14);
+    if (w < 0) w = h >= 0 && ph > 0 ? h * pw / ph : pw;
+    if (h < 0) h = pw > 0 && w != pw ? w * ph / pw : ph;
+    if (!picture) {
+      const std::string alt = THtmlMarkup::Attribute(t.Text, "ALT");
+      if (!alt.empty()) return Text(alt, -1);
+      if (w <= 0) return;
+    }
+    if (O.WordWrap && !LineStart.empty() && X + w > A.Right) EndLine(true);
+    if (LinkIndex >= 0 && !LinkOnLine) {
+      LinkOnLine = true;
+      ++LinkLines;
+    }
+    THtmlFragment f;
+    f.Image = true;
+    f.Picture = picture;
+    f.Link = LinkIndex;
+    f.Font = Cur.Font;
+    const std::string align = THtmlMarkup::Attribute(t.Text, "ALIGN");
+    f.ImageAlign = SameText(align, "TOP")      ? taAlignTop
+                   : SameText(align, "MIDDLE") ? taVerticalCenter
+                                               : taAlignBottom;
+    f.Box = {X, 0, X + w, std::max(0, h)};
+    Frags.push_back(f);
+    LineStart.push_back(Frags.size() - 1);
+    X += w;
   }
 
   void Font(const THtmlToken& t) {
@@ -383,7 +423,7 @@ class TBuilder {
         return;
       }
       case htImage:
-        if (!t.End) X += std::clamp(AttrInt(t.Text, "WIDTH", 0), 0, 1 << 16);
+        if (!t.End) Image(t);
         return;
       case htBody: {
         if (t.End) return;

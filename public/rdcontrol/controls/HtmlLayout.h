@@ -1,9 +1,11 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "public/rdcontrol/controls/HtmlMarkup.h"
 #include "public/rdcontrol/graphics/Font.h"
+#include "public/rdcontrol/graphics/RdGraphic.h"
 #include "public/rdcontrol/graphics/Rect.h"
 #include "public/rdcontrol/graphics/TextLayout.h"
 
@@ -24,6 +26,8 @@ struct THtmlLayoutOptions {
   int LineSpacing{0};
   std::vector<THtmlLinkStyle> Links;  // item n for link n; links beyond have no item
   int HoverLink{-1};                  // drawn with its item's hover font
+  // The picture an <img src=...> names; null when there is none (the ALT text shows instead).
+  std::function<const TRdGraphic*(const std::string& src)> FindPicture;
 };
 
 // One piece of text (or a rule line) at its place.
@@ -37,6 +41,9 @@ struct THtmlFragment {
   bool Shadow{false};  // drawn twice, offset by one pixel
   bool Zigzag{false};  // zig-zag underline
   int Accel{-1};       // byte offset of the underlined accelerator character in Text, -1 none
+  bool Image{false};   // an inline picture stretched into Box (null Picture: room only)
+  const TRdGraphic* Picture{nullptr};
+  TVerticalAlignment ImageAlign{taAlignBottom};  // within its line: ALIGN=TOP, MIDDLE, else the bottom
 };
 
 struct THtmlLinkResult {

@@ -1,7 +1,11 @@
 #include "public/rdcontrol/controls/RdHtmLabel.h"
 
+#include <cstdlib>
+
+#include "platform/TextCodec.h"
 #include "public/rdcontrol/graphics/Painter.h"
 #include "public/rdcontrol/persistence/PropertyTable.h"
+#include "public/rdcontrol/skin/GraphicCache.h"
 
 namespace {
 
@@ -32,6 +36,8 @@ const TClassInfo& TRdHtmLabel::StaticClass() {
                                      .Strings("Lines", &C::Lines)
                                      .IntField("LineSpacing", &C::FLineSpacing, 0)
                                      .Collection("LinkItems", &C::LinkItems)
+                                     .Collection("Images", [](C& c) -> TCollection& { return c.Images(); })
+                                     .Stored([](const C& c) { return c.FImages.Count() > 0; })
                                      .String("PlainText", &C::PlainText, nullptr)
                                      .ReadOnlyBool("FoundTextOutOfRect", &C::FoundTextOutOfRect)
                                      .Build();
@@ -39,19 +45,26 @@ const TClassInfo& TRdHtmLabel::StaticClass() {
 }
 
 TRdHtmLabel::TRdHtmLabel(TComponent* owner)
-    : TRdLabel(owner), FLinkItems(this, [this](TCollection& c) {
-        auto link = std::make_unique<TRdHtmLabelLink>(&c);
-        link->Font().AllSkin().SetParentSelector(&AllSkin());
-        link->FontHover().AllSkin().SetParentSelector(&AllSkin());
-        link->DeriveFont(Font());
-        return link;
-      }) {
+    : TRdLabel(owner),
+      FLinkItems(this,
+                 [this](TCollection& c) {
+                   auto link = std::make_unique<TRdHtmLabelLink>(&c);
+                   link->Font().AllSkin().SetParentSelector(&AllSkin());
+                   link->FontHover().AllSkin().SetParentSelector(&AllSkin());
+                   link->DeriveFont(Font());
+                   return link;
+                 }),
+      FImages(this) {
   FAutoSize = false;
   FWordWrap = true;
   FWrapChar = false;
   FLines.SetOwner(this);
   FLines.OnChange = [this] { LinesChanged(); };
   FLinkItems.OnChange = [this] {
+    AdjustSize();
+    Invalidate();
+  };
+  FImages.OnPictureChange = [this](TPictureItem&) {
     AdjustSize();
     Invalidate();
   };
@@ -110,6 +123,7 @@ THtmlLayout TRdHtmLabel::Measure(bool unlimitedHeight) {
     s.FixedWidth = item.FFixedWidth;
     o.Links.push_back(s);
   }
+  o.FindPicture = [this](const std::string& src) { return FindPicture(src); };
   const bool accel = THtmlMarkup::AccelActive(Caption(), FShowAccelChar);
   TRect area = TextRect();
   if (unlimitedHeight) area.Bottom = area.Top + (1 << 20);
@@ -126,6 +140,19 @@ THtmlLayout TRdHtmLabel::Measure(bool unlimitedHeight) {
   }
   if (!unlimitedHeight) FFoundTextOutOfRect = layout.OutOfRect();
   return layout;
+}
+
+const TRdGraphic* TRdHtmLabel::FindPicture(const std::string& src) const {
+  if (src.size() > 4 && SameText(src.substr(0, 4), "IDX:")) {
+    const int index = std::atoi(src.c_str() + 4);
+    TPictureItem* item = index >= 0 && index < FImages.Count() ? FImages.Item(index) : nullptr;
+    return item ? item->Picture().Graphic() : nullptr;
+  }
+  // System icons of files and folders: this system has none to offer, so the ALT text shows.
+  if (SameText(src.substr(0, 5), "SSYS:") || SameText(src.substr(0, 5), "LSYS:")) return nullptr;
+  for (int i = 0; i < FImages.Count(); ++i)
+    if (SameText(FImages.Item(i)->Name(), src)) return FImages.Item(i)->Picture().Graphic();
+  return TGraphicCache::Global().Get(src);
 }
 
 int TRdHtmLabel::LinkAt(TPoint p) {
@@ -147,6 +174,10 @@ void TRdHtmLabel::Paint(TPainter& painter) {
       continue;
     }
     if (f.Bg != clNone) painter.FillRect(f.Box, f.Bg);
+    if (f.Image) {
+      if (f.Picture) f.Picture->Draw(painter, f.Box);
+      continue;
+    }
     TTextFormat one;
     one.Prefix = f.Accel >= 0;
     const std::string text = one.Prefix ? WithAccelMark(f.Text, f.Accel) : f.Text;

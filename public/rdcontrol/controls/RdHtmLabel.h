@@ -1,5 +1,6 @@
 #pragma once
 #include "public/rdcontrol/controls/HtmlLayout.h"
+#include "public/rdcontrol/controls/PictureCollection.h"
 #include "public/rdcontrol/controls/RdHtmLabelLink.h"
 #include "public/rdcontrol/controls/RdLabel.h"
 #include "public/rdcontrol/persistence/Collection.h"
@@ -16,6 +17,10 @@ class TRdHtmLabel : public TRdLabel {
 
   TStringList& Lines() { return FLines; }
   TCollection& LinkItems() { return FLinkItems; }
+  // The label's picture list: <img src="IDX:n"> draws item n, <img src="name"> the item of that
+  // name, else the built-in picture (or "[skin image]") of that name.
+  TPictureCollection& Images() { return FImages; }
+  const TRdGraphic* FindPicture(const std::string& src) const;
   TRdHtmLabelLink* Link(int index) const { return FLinkItems.Item<TRdHtmLabelLink>(index); }
   const std::string& PlainText() const { return FPlainText; }
   bool FoundTextOutOfRect() const { return FFoundTextOutOfRect; }
@@ -58,6 +63,7 @@ class TRdHtmLabel : public TRdLabel {
 
   TStringList FLines;
   TCollection FLinkItems;
+  TPictureCollection FImages;
   std::string FPlainText;
   bool FFoundTextOutOfRect{false};
   bool FSyncing{false};

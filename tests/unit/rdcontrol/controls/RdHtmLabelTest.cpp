@@ -400,6 +400,91 @@ TEST(RdHtmLabel, TheAcceleratorIsUnderlinedBelowItsCharacterOnly) {
   EXPECT_GE(changed, to - from - 1) << "a line under the whole character";
 }
 
+// A label with a picture list: "dot" (10 x 8, red) and "big" (20 x 20, blue).
+struct TPictured {
+  TRdHtmLabel Label;
+  explicit TPictured(const char* text, int width = 300) {
+    Label.SetBounds(0, 0, width, 100);
+    Label.Font().SetFont(Roboto());
+    const struct {
+      const char* Name;
+      int W, H;
+      TPixel Colour;
+    } pictures[] = {{"dot", 10, 8, MakePixel(255, 0, 0, 255)}, {"big", 20, 20, MakePixel(0, 0, 255, 255)}};
+    for (const auto& p : pictures) {
+      TPictureItem& item = Label.Images().AddItem();
+      item.SetName(p.Name);
+      item.Picture().SetBitmap(TBitmap(p.W, p.H, p.Colour));
+    }
+    Label.Lines().SetText(text);
+  }
+  // Pieces in order: pictures as [w x h @ left,top], text as itself.
+  std::string Pieces() {
+    std::string out;
+    const THtmlLayout layout = Label.Measure();
+    for (const THtmlFragment& f : layout.Fragments()) {
+      if (!out.empty()) out += "|";
+      out += f.Image ? "[" + std::to_string(f.Box.Width()) + "x" + std::to_string(f.Box.Height()) + "@" +
+                           std::to_string(f.Box.Left) + "," + std::to_string(f.Box.Top) + "]"
+                     : f.Text;
+    }
+    return out;
+  }
+};
+
+TEST(RdHtmLabel, InlinePicturesComeFromThePictureListBySizeAndAlignment) {
+  const int lh = LineHeight(), a = TTextLayout::TextWidth(Roboto(), "a");
+  struct TCase {
+    const char* Text;
+    std::string Pieces;
+  };
+  const TCase cases[] = {
+      // A line of pictures alone is as high as they are.
+      {"<img src=\"IDX:0\">", "[10x8@0,0]"},
+      {"<img src=dot>", "[10x8@0,0]"},
+      {"<IMG SRC=\"Big\">", "[20x20@0,0]"},
+      {"<img src=IDX:1 width=40>", "[40x40@0,0]"},  // the other side in proportion
+      {"<img src=IDX:1 height=10>", "[10x10@0,0]"},
+      {"a<img src=IDX:1 height=10>", "a|[10x10@" + std::to_string(a) + "," + std::to_string(lh - 10) + "]"},
+      {"<img src=IDX:0 width=5 height=30>", "[5x30@0,0]"},
+      // The line is as high as its tallest piece; text sits at its bottom, pictures by ALIGN.
+      {"a<img src=big>", "a|[20x20@" + std::to_string(a) + ",0]"},
+      {"<img src=big><img src=dot align=top>", "[20x20@0,0]|[10x8@20,0]"},
+      {"<img src=big><img src=dot align=middle>", "[20x20@0,0]|[10x8@20,6]"},
+      {"<img src=big>a", "[20x20@0,0]|a"},
+      {"<img src=IDX:7 alt=\"no picture\">", "no picture"},
+      {"<img src=\"SSYS:C:\\\" alt=folder>", "folder"},
+      {"<img src=nothing.png alt=missing>", "missing"},
+      {"<img src=nothing.png width=12>x", "[12x0@0," + std::to_string(lh) + "]|x"},  // room kept
+      {"<z><img src=big></z>a", "a"},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(TPictured(c.Text).Pieces(), c.Pieces) << c.Text;
+}
+
+TEST(RdHtmLabel, InlinePicturesWrapDrawAndClickInsideLinks) {
+  // Three 20-pixel pictures in a 50-pixel label: the third wraps to the second line.
+  TPictured wrapped("<img src=big><img src=big><img src=big>", 50);
+  EXPECT_EQ(wrapped.Pieces(), "[20x20@0,0]|[20x20@20,0]|[20x20@0,20]");
+
+  // Drawn stretched into its box; a picture inside a link is that link.
+  TPictured linked("x<a><img src=dot width=20 height=16></a>");
+  linked.Label.LinkItems().Add();
+  const int x = TTextLayout::TextWidth(Roboto(), "x");
+  const THtmlLayout layout = linked.Label.Measure();
+  const int top = LineHeight() - 16;  // on the bottom of the text line
+  const TRect box = layout.Fragments().back().Box;
+  EXPECT_EQ(box, TRect::FromSize(x, top, 20, 16));
+  EXPECT_EQ(layout.LinkAt({x + 10, top + 8}), 0);
+  EXPECT_EQ(layout.LinkAt({x - 1, top + 8}), -1);
+  TBitmap b(300, 100);
+  TPainter painter(b);
+  linked.Label.Paint(painter);
+  EXPECT_EQ(b.Pixel(x, top), MakePixel(255, 0, 0, 255));
+  EXPECT_EQ(b.Pixel(x + 19, top + 15), MakePixel(255, 0, 0, 255));
+  EXPECT_EQ(b.Pixel(x + 20, top + 8), 0u);
+  EXPECT_EQ(b.Pixel(x + 10, top + 16), 0u);
+}
+
 // Counts the pixels of a bitmap that are neither fully transparent nor fully opaque.
 int PartlyCovered(const TBitmap& b) {
   int n = 0;
