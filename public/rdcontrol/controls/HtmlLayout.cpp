@@ -64,6 +64,7 @@ class TBuilder {
         Tag(t, tokens, i);
     }
     EndLine(false);
+    CloseBand();
   }
 
   const TRect A;
@@ -73,7 +74,8 @@ class TBuilder {
   int MaxWidth{0};
   int Bottom{0};
   int Lines{0};
-  TColor BodyColor{clNone};
+  THtmlBody Body;
+  std::vector<THtmlBackground> Bands;
 
  private:
   void Text(const std::string& text, int accel) {
@@ -204,6 +206,20 @@ class TBuilder {
 
   void BreakIfContent() {
     if (!LineStart.empty()) EndLine(false);
+  }
+
+  // A paragraph's background ends with the paragraph (or the text).
+  void CloseBand() {
+    if (!BandOpen) return;
+    BandOpen = false;
+    Band.Box.Bottom = std::max(Band.Box.Top, Bottom);
+    if (!Band.Box.IsEmpty()) Bands.push_back(Band);
+  }
+
+  const TRdGraphic* PictureOf(const THtmlToken& t, const char* attribute) const {
+    const std::string src = THtmlMarkup::Attribute(t.Text, attribute);
+    const TRdGraphic* picture = O.FindPicture && !src.empty() ? O.FindPicture(src) : nullptr;
+    return picture && !picture->Empty() ? picture : nullptr;
   }
 
   void Push(THtmlTag tag) { Stack.push_back({tag, Cur}); }
@@ -358,8 +374,9 @@ class TBuilder {
             Cur.Bg = THtmlMarkup::Color(std::string_view(v).substr(at, 7));
         }
         return;
-      case htParagraph:
+      case htParagraph: {
         BreakIfContent();
+        CloseBand();
         if (t.End) {
           Pop(htParagraph);
           Align = O.Align;
@@ -371,9 +388,18 @@ class TBuilder {
         Align = AlignOf(THtmlMarkup::Attribute(t.Text, "ALIGN"), O.Align);
         Indent = std::clamp(AttrInt(t.Text, "INDENT", 0), 0, 4096);
         X = A.Left + Indent;
-        if (bool found = false; THtmlMarkup::Attribute(t.Text, "BGCOLOR", &found), found)
-          Cur.Bg = THtmlMarkup::Color(THtmlMarkup::Attribute(t.Text, "BGCOLOR"));
+        bool found = false, foundTo = false;
+        const std::string from = THtmlMarkup::Attribute(t.Text, "BGCOLOR", &found);
+        const std::string to = THtmlMarkup::Attribute(t.Text, "BGCOLORTO", &foundTo);
+        if (found) {
+          Band.Color = THtmlMarkup::Color(from);
+          Band.ColorTo = foundTo ? THtmlMarkup::Color(to) : Band.Color;
+          Band.Horizontal = true;
+          Band.Box = {A.Left, Y, A.Right, Y};
+          BandOpen = true;
+        }
         return;
+      }
       case htIndent:
         if (!t.End) X = A.Left + std::clamp(AttrInt(t.Text, "x", 0), 0, 1 << 16);
         return;
@@ -427,9 +453,18 @@ class TBuilder {
         return;
       case htBody: {
         if (t.End) return;
-        bool found = false;
-        std::string c = THtmlMarkup::Attribute(t.Text, "BGCOLOR", &found);
-        if (found) BodyColor = THtmlMarkup::Color(c);
+        bool found = false, foundTo = false;
+        const std::string from = THtmlMarkup::Attribute(t.Text, "BGCOLOR", &found);
+        const std::string to = THtmlMarkup::Attribute(t.Text, "BGCOLORTO", &foundTo);
+        if (found) {
+          Body.Fill.Color = THtmlMarkup::Color(from);
+          Body.Fill.ColorTo = foundTo ? THtmlMarkup::Color(to) : Body.Fill.Color;
+          Body.Fill.Horizontal = SameText(THtmlMarkup::Attribute(t.Text, "DIR"), "H");
+          Body.Fill.Box = A;
+        }
+        Body.Picture = PictureOf(t, "BACKGROUND");
+        Body.TopLeft = PictureOf(t, "BGTOPLEFT");
+        Body.TopRight = PictureOf(t, "BGTOPRIGHT");
         Spacing = AttrInt(t.Text, "LINESPACE", Spacing);
         return;
       }
@@ -454,6 +489,8 @@ class TBuilder {
   int LinkLines{0};
   bool LinkOnLine{false};
   bool LinkCut{false};
+  THtmlBackground Band;  // the open paragraph's background
+  bool BandOpen{false};
 };
 
 }  // namespace
@@ -467,7 +504,8 @@ THtmlLayout::THtmlLayout(const std::vector<THtmlToken>& tokens, const TRect& are
   FWidth = b.MaxWidth;
   FHeight = b.Bottom - area.Top;
   FLineCount = b.Lines;
-  FBodyColor = b.BodyColor;
+  FBody = b.Body;
+  FBands = std::move(b.Bands);
   FOutOfRect = FHeight > area.Height() || FWidth > area.Width();
   for (const THtmlFragment& f : FFragments) {
     if (f.Link < 0 || f.Rule) continue;
@@ -478,6 +516,7 @@ THtmlLayout::THtmlLayout(const std::vector<THtmlToken>& tokens, const TRect& are
 
 void THtmlLayout::Offset(int dx, int dy) {
   for (THtmlFragment& f : FFragments) f.Box = f.Box.Offset(dx, dy);
+  for (THtmlBackground& b : FBands) b.Box = b.Box.Offset(dx, dy);
   for (THtmlLinkResult& l : FLinks) l.Bounds = l.Bounds.Offset(dx, dy);
 }
 

@@ -46,6 +46,24 @@ struct THtmlFragment {
   TVerticalAlignment ImageAlign{taAlignBottom};  // within its line: ALIGN=TOP, MIDDLE, else the bottom
 };
 
+// A background behind the text: a colour, or a gradient to ColorTo (left to right when
+// Horizontal, else top to bottom).
+struct THtmlBackground {
+  TRect Box;
+  TColor Color{clNone};
+  TColor ColorTo{clNone};
+  bool Horizontal{false};
+};
+
+// The whole-area background of <body>: its fill, a picture tiled from the top left and the two
+// top corner pictures at their own size.
+struct THtmlBody {
+  THtmlBackground Fill;
+  const TRdGraphic* Picture{nullptr};
+  const TRdGraphic* TopLeft{nullptr};
+  const TRdGraphic* TopRight{nullptr};
+};
+
 struct THtmlLinkResult {
   std::string Caption;  // the link text without tags
   std::string Href;
@@ -66,7 +84,9 @@ class THtmlLayout {
   TSize Needed() const { return {FWidth, FHeight}; }
   int LineCount() const { return FLineCount; }
   bool OutOfRect() const { return FOutOfRect; }
-  TColor BodyColor() const { return FBodyColor; }
+  // The <body> background (its fill's Box is the area) and the paragraphs' backgrounds.
+  const THtmlBody& Body() const { return FBody; }
+  const std::vector<THtmlBackground>& Bands() const { return FBands; }
   // Moves every piece (vertical placement of the whole text).
   void Offset(int dx, int dy);
   // The link whose piece holds the point, -1 for none.
@@ -79,5 +99,6 @@ class THtmlLayout {
   int FHeight{0};
   int FLineCount{0};
   bool FOutOfRect{false};
-  TColor FBodyColor{clNone};
+  THtmlBody FBody;
+  std::vector<THtmlBackground> FBands;
 };

@@ -166,7 +166,7 @@ void TRdHtmLabel::Paint(TPainter& painter) {
   THtmlLayout layout = Measure();
   painter.Save();
   painter.IntersectClip(TextRect());
-  if (layout.BodyColor() != clNone) painter.FillRect(TextRect(), layout.BodyColor());
+  PaintBackgrounds(painter, layout);
   for (const THtmlFragment& f : layout.Fragments()) {
     if (f.Rule) {
       const int y = (f.Box.Top + f.Box.Bottom) / 2;
@@ -191,6 +191,29 @@ void TRdHtmLabel::Paint(TPainter& painter) {
   }
   painter.Restore();
   if (OnPaintEnd) OnPaintEnd(this);
+}
+
+void TRdHtmLabel::PaintBackgrounds(TPainter& painter, const THtmlLayout& layout) const {
+  auto fill = [&painter](const THtmlBackground& b, const TRect& box) {
+    if (b.Color == clNone) return;
+    if (b.ColorTo == b.Color || b.ColorTo == clNone)
+      painter.FillRect(box, b.Color);
+    else
+      painter.FillGradient(box, b.Color, b.ColorTo,
+                           b.Horizontal ? TGradientDirection::Horizontal : TGradientDirection::Vertical);
+  };
+  const TRect area = TextRect();
+  const THtmlBody& body = layout.Body();
+  fill(body.Fill, area);
+  if (const TRdGraphic* p = body.Picture; p && p->Width() > 0 && p->Height() > 0)
+    for (int y = area.Top; y < area.Bottom; y += p->Height())
+      for (int x = area.Left; x < area.Right; x += p->Width())
+        p->Draw(painter, TRect::FromSize(x, y, p->Width(), p->Height()));
+  if (const TRdGraphic* p = body.TopLeft)
+    p->Draw(painter, TRect::FromSize(area.Left, area.Top, p->Width(), p->Height()));
+  if (const TRdGraphic* p = body.TopRight)
+    p->Draw(painter, TRect::FromSize(area.Right - p->Width(), area.Top, p->Width(), p->Height()));
+  for (const THtmlBackground& band : layout.Bands()) fill(band, band.Box);
 }
 
 void TRdHtmLabel::AdjustSize() {

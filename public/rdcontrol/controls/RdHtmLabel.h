@@ -56,6 +56,7 @@ class TRdHtmLabel : public TRdLabel {
 
  private:
   void LinesChanged();
+  void PaintBackgrounds(TPainter& painter, const THtmlLayout& layout) const;
   void DeriveLinkFonts();
   void SetHover(int link, const TRect& lines);
   void RepaintHoverLines();

@@ -485,6 +485,44 @@ TEST(RdHtmLabel, InlinePicturesWrapDrawAndClickInsideLinks) {
   EXPECT_EQ(b.Pixel(x + 10, top + 16), 0u);
 }
 
+TEST(RdHtmLabel, BodyAndParagraphBackgroundsFillColoursGradientsAndPictures) {
+  const TPixel red = MakePixel(255, 0, 0, 255), blue = MakePixel(0, 0, 255, 255),
+               green = MakePixel(0, 255, 0, 255);
+  const int lh = LineHeight();
+  struct TCase {
+    const char* Text;
+    TPoint At;
+    TPixel Expected;
+  };
+  // A 60 x 60 label; the points lie clear of the text "a" at the top left.
+  const TCase cases[] = {
+      {"<body bgcolor=#FF0000>a", {59, 59}, red},
+      {"<body bgcolor=#FF0000 bgcolorto=#0000FF>a", {59, 0}, red},
+      {"<body bgcolor=#FF0000 bgcolorto=#0000FF>a", {30, 59}, blue},
+      {"<body bgcolor=#FF0000 bgcolorto=#0000FF dir=H>a", {0, 59}, red},
+      {"<body bgcolor=#FF0000 bgcolorto=#0000FF dir=H>a", {59, 30}, blue},
+      {"<body background=IDX:0>a", {15, 12}, red},  // the 10 x 8 picture tiled
+      {"<body background=IDX:0>a", {55, 57}, red},
+      {"<body bgtopleft=big bgcolor=#00FF00>a", {19, 19}, blue},
+      {"<body bgtopleft=big bgcolor=#00FF00>a", {20, 19}, green},
+      {"<body bgtopright=big>a", {40, 0}, blue},
+      {"<body bgtopright=big>a", {39, 0}, 0},
+      {"<p bgcolor=#00FF00>a</p>b", {59, 1}, green},
+      {"<p bgcolor=#00FF00>a</p>b", {59, lh + 1}, 0},  // the paragraph ends: so does its background
+      {"<p bgcolor=#00FF00 bgcolorto=#0000FF>a</p>", {0, lh - 1}, green},
+      {"<p bgcolor=#00FF00 bgcolorto=#0000FF>a</p>", {59, lh - 1}, blue},
+      {"<p bgcolor=#00FF00>a", {59, lh - 1}, green},  // unclosed: to the end of the text
+  };
+  for (const TCase& c : cases) {
+    TPictured f(c.Text, 60);
+    f.Label.SetBounds(0, 0, 60, 60);
+    TBitmap b(60, 60);
+    TPainter painter(b);
+    f.Label.Paint(painter);
+    EXPECT_EQ(b.Pixel(c.At.X, c.At.Y), c.Expected) << c.Text << " at " << c.At.X << "," << c.At.Y;
+  }
+}
+
 // Counts the pixels of a bitmap that are neither fully transparent nor fully opaque.
 int PartlyCovered(const TBitmap& b) {
   int n = 0;
