@@ -286,8 +286,8 @@ class TBuilder {
     if (!picture) {
       const std::string alt = THtmlMarkup::Attribute(t.Text, "ALT");
       if (!alt.empty()) return Text(alt, -1);
-      if (w <= 0) return;
     }
+    if (w <= 0) return;  // nothing to show and no room to keep
     if (O.WordWrap && !LineStart.empty() && X + w > A.Right) EndLine(true);
     if (LinkIndex >= 0 && !LinkOnLine) {
       LinkOnLine = true;
