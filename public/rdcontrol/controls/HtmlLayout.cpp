@@ -147,7 +147,11 @@ class TBuilder {
     THtmlFragment& last = Frags.back();
     LinkCut = true;
     Links[LinkIndex].Ellipsis = true;
-    if (last.Image) return;  // the link's last line ends with its picture
+    if (last.Image) {
+      // The line ends with a picture: the ellipsis follows it.
+      Append("...", TTextLayout::TextWidth(Cur.Font, "..."));
+      return;
+    }
     std::string full = last.Text + piece;
     const int room = A.Right - last.Box.Left;
     size_t keep = 0;
@@ -287,7 +291,7 @@ class TBuilder {
       const std::string alt = THtmlMarkup::Attribute(t.Text, "ALT");
       if (!alt.empty()) return Text(alt, -1);
     }
-    if (w <= 0) return;  // nothing to show and no room to keep
+    if (w <= 0 || h <= 0) return;  // nothing to show and no room to keep
     if (O.WordWrap && !LineStart.empty() && X + w > A.Right) EndLine(true);
     if (LinkIndex >= 0 && !LinkOnLine) {
       LinkOnLine = true;

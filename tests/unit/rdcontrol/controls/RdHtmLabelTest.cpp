@@ -455,7 +455,8 @@ TEST(RdHtmLabel, InlinePicturesComeFromThePictureListBySizeAndAlignment) {
       {"<img src=IDX:7 alt=\"no picture\">", "no picture"},
       {"<img src=\"SSYS:C:\\\" alt=folder>", "folder"},
       {"<img src=nothing.png alt=missing>", "missing"},
-      {"<img src=nothing.png width=12>x", "[12x0@0," + std::to_string(lh) + "]|x"},  // room kept
+      {"<img src=nothing.png width=12 height=5>x", "[12x5@0," + std::to_string(lh - 5) + "]|x"},  // room kept
+      {"<img src=nothing.png width=12>x", "x"},  // no height: nothing
       {"<z><img src=big></z>a", "a"},
   };
   for (const TCase& c : cases) EXPECT_EQ(TPictured(c.Text).Pieces(), c.Pieces) << c.Text;
@@ -465,6 +466,13 @@ TEST(RdHtmLabel, InlinePicturesWrapDrawAndClickInsideLinks) {
   // Three 20-pixel pictures in a 50-pixel label: the third wraps to the second line.
   TPictured wrapped("<img src=big><img src=big><img src=big>", 50);
   EXPECT_EQ(wrapped.Pieces(), "[20x20@0,0]|[20x20@20,0]|[20x20@0,20]");
+  // A one-line link cut right after its picture ends with the ellipsis.
+  TPictured cut("<a><img src=big width=40 height=10> more words</a>", 50);
+  cut.Label.LinkItems().Add();
+  cut.Label.Link(0)->FMaxLine = 1;
+  const int lh = LineHeight();
+  EXPECT_EQ(cut.Pieces(), "[40x10@0," + std::to_string(lh - 10) + "]|...");
+  EXPECT_TRUE(cut.Label.Link(0)->FoundTextEllipsis());
 
   // Drawn stretched into its box; a picture inside a link is that link.
   TPictured linked("x<a><img src=dot width=20 height=16></a>");
