@@ -11,11 +11,11 @@
 THeadlessWindow::THeadlessWindow(THeadlessWindowSystem* system, const TWindowParams& params)
     : FSystem(system),
       FOwner(params.Owner),
+      FPopup(params.Popup),
       FBounds(params.Bounds),
       FTitle(params.Title),
       FTopmost(params.Topmost),
-      FShowInTaskbar(params.ShowInTaskbar && !params.Decoration),
-      FDecoration(params.Decoration) {}
+      FShowInTaskbar(params.ShowInTaskbar && !params.Popup) {}
 
 THeadlessWindow::~THeadlessWindow() {
   if (FSystem) FSystem->Remove(this);
@@ -51,8 +51,8 @@ void THeadlessWindow::Show(bool activate) {
   FVisible = true;
   if (!FSystem) return;
   FSystem->Raise(this);
-  if (activate) FSystem->SetActive(this);
-  if (FSystem->OnWindowShown && !FDecoration) FSystem->OnWindowShown(*this);
+  if (activate && !FPopup) FSystem->SetActive(this);
+  if (FSystem->OnWindowShown && !FPopup) FSystem->OnWindowShown(*this);
 }
 
 void THeadlessWindow::Hide() {
@@ -76,7 +76,7 @@ void THeadlessWindow::Restore() {
 }
 
 void THeadlessWindow::Activate() {
-  if (!FSystem || !FVisible) return;
+  if (!FSystem || !FVisible || FPopup) return;
   FSystem->Raise(this);
   FSystem->SetActive(this);
 }

@@ -54,7 +54,7 @@ class THeadlessWindow : public TNativeWindow {
   bool HasRegion() const { return FHasRegion; }
   const std::vector<TWindowRect>& Region() const { return FRegion; }
   bool InputPassThrough() const { return FInputPassThrough; }
-  bool Decoration() const { return FDecoration; }
+  bool Popup() const { return FPopup; }
   // Runs a pending paint now instead of waiting for the loop.
   void PaintNow();
 
@@ -64,6 +64,7 @@ class THeadlessWindow : public TNativeWindow {
 
   THeadlessWindowSystem* FSystem;
   TNativeWindow* FOwner{nullptr};
+  bool FPopup{false};
   TWindowRect FBounds;
   std::string FTitle;
   bool FVisible{false};
@@ -74,7 +75,6 @@ class THeadlessWindow : public TNativeWindow {
   bool FCaptured{false};
   bool FMoveStarted{false};
   bool FPaintPending{false};
-  bool FDecoration{false};
   bool FInputPassThrough{false};
   bool FHasRegion{false};
   int FOpacity{255};

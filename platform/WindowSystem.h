@@ -90,9 +90,10 @@ struct TWindowParams {
   bool ShowInTaskbar{true};
   bool Transparent{false};        // the frame's alpha is shown (ARGB visual where a compositor runs)
   TNativeWindow* Owner{nullptr};  // a dialog's owner stays below it and under one taskbar entry
-  // A decoration of the owner (a drop shadow): the window manager leaves it alone, it never takes
-  // the focus and has no taskbar entry; its owner stacks it.
-  bool Decoration{false};
+  // A pop-up (a drop shadow, a hint, a drop-down list): outside the window manager's care, never
+  // activated nor focused, never in the taskbar; whoever made it places and stacks it (a hint
+  // asks for Topmost as well).
+  bool Popup{false};
 };
 
 class TNativeWindow {

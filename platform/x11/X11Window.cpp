@@ -30,11 +30,11 @@ void SetProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_a
 
 TX11Window::TX11Window(TX11WindowSystem* system, const TWindowParams& params)
     : FSystem(system),
-      FDecoration(params.Decoration),
       FBounds(params.Bounds),
       FTitle(params.Title),
       FTopmost(params.Topmost),
-      FShowInTaskbar(params.ShowInTaskbar && !params.Decoration) {
+      FPopup(params.Popup),
+      FShowInTaskbar(params.ShowInTaskbar && !params.Popup) {
   xcb_connection_t* c = system->FConnection;
   const xcb_screen_t* screen = system->FScreen;
   if (params.Owner) FTransientFor = static_cast<TX11Window*>(params.Owner)->FId;
@@ -50,14 +50,15 @@ TX11Window::TX11Window(TX11WindowSystem* system, const TWindowParams& params)
     xcb_create_colormap(c, XCB_COLORMAP_ALLOC_NONE, colormap, screen->root, visual);
   }
   FId = xcb_generate_id(c);
-  // A decoration is left alone by the window manager (override-redirect): its owner places it.
+  // A pop-up is override-redirect: the window manager leaves it alone (no frame, no focus, no
+  // taskbar entry); whoever made it places and stacks it.
   const uint32_t mask = XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_BIT_GRAVITY |
                         XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK | XCB_CW_COLORMAP;
   const uint32_t values[] = {
       XCB_BACK_PIXMAP_NONE,
       0,
       XCB_GRAVITY_NORTH_WEST,
-      FDecoration ? 1u : 0u,
+      FPopup ? 1u : 0u,
       XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE |
           XCB_EVENT_MASK_FOCUS_CHANGE | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
           XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW |
@@ -98,7 +99,7 @@ void TX11Window::WriteStaticProperties() {
   const uint32_t motif[5] = {2, 0, 0, 0, 0};
   SetProperty(c, FId, a._MOTIF_WM_HINTS, a._MOTIF_WM_HINTS, 32, motif, 5);
   // WM_HINTS: takes input (a decoration never does), starts in the normal state.
-  const uint32_t hints[9] = {1 | 2, FDecoration ? 0u : 1u, 1, 0, 0, 0, 0, 0, 0};
+  const uint32_t hints[9] = {1 | 2, FPopup ? 0u : 1u, 1, 0, 0, 0, 0, 0, 0};
   SetProperty(c, FId, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, hints, 9);
   WriteNormalHints();
 }
@@ -185,7 +186,8 @@ void TX11Window::Show(bool activate) {
   if (!FVisible) {
     // A window shown while the others of the program are disabled is their modal dialog: it
     // stays above the owner and shares its taskbar entry.
-    if (!FTransientFor) {
+    if (FPopup) activate = false;
+    if (!FTransientFor && !FPopup) {
       for (TX11Window* w : FSystem->FWindows)
         if (w != this && w->FVisible && !w->FEnabled && !w->FMinimized && w->FShowInTaskbar)
           FTransientFor = w->FId;
@@ -200,7 +202,7 @@ void TX11Window::Show(bool activate) {
     FVisible = true;
     FActivateOnMap = activate;
     xcb_map_window(FSystem->FConnection, FId);
-  } else if (activate) {
+  } else if (activate && !FPopup) {
     Activate();
   }
   FSystem->Flush();
@@ -270,7 +272,7 @@ void TX11Window::Restore() {
 }
 
 void TX11Window::Activate() {
-  if (!FSystem || !FVisible) return;
+  if (!FSystem || !FVisible || FPopup) return;
   if (FMinimized) {
     Restore();
     return;

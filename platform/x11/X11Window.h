@@ -75,12 +75,12 @@ class TX11Window : public TNativeWindow {
   xcb_window_t FTransientFor{0};
   xcb_colormap_t FColormap{0};  // own colormap of the 32-bit visual
   bool FArgb{false};
-  bool FDecoration{false};  // override-redirect, never focused
   TWindowRect FBounds;
   std::string FTitle;
   bool FVisible{false};
   bool FMapped{false};
   bool FTopmost{false};
+  bool FPopup{false};  // override-redirect: the window manager leaves it alone
   bool FShowInTaskbar{true};
   bool FEnabled{true};
   bool FMinimized{false};

@@ -112,6 +112,34 @@ TEST_F(TXvfbTest, BorderlessTopmostWindowWithoutTaskbarEntry) {
   EXPECT_FALSE(window->Active());  // shown without the focus
 }
 
+TEST_F(TXvfbTest, APopupIsOverrideRedirectAndNeverTakesTheFocus) {
+  StartServer();
+  Connect();
+  auto input = InputWindow();
+  input->Activate();
+  FLoop.PumpFor(200);
+  TWindowParams params;
+  params.Bounds = {150, 160, 80, 20};
+  params.Title = "Hint popup";
+  params.Topmost = true;
+  params.ShowInTaskbar = false;
+  params.Popup = true;
+  auto popup = FWindows->CreateNativeWindow(params);
+  popup->Show(true);  // asking for the focus changes nothing
+  popup->Activate();
+  FLoop.PumpFor(300);
+  const std::string info = Output("xwininfo -id $(xdotool search --name '^Hint popup')");
+  EXPECT_NE(info.find("Override Redirect State: yes"), std::string::npos) << info;
+  EXPECT_NE(info.find("Map State: IsViewable"), std::string::npos) << info;
+  EXPECT_NE(info.find("Absolute upper-left X:  150"), std::string::npos) << info;
+  EXPECT_FALSE(popup->Active());
+  EXPECT_NE(Output("xdotool getwindowfocus"), Output("xdotool search --name '^Hint popup'"));
+  popup->Hide();
+  FLoop.PumpFor(200);
+  EXPECT_NE(Output("xwininfo -id $(xdotool search --name '^Hint popup')").find("IsUnMapped"),
+            std::string::npos);
+}
+
 TEST_F(TXvfbTest, MouseButtonsWheelNotchesAndDoubleClicks) {
   StartServer();
   Connect();

@@ -1,11 +1,14 @@
 // The HTML label's markup on arbitrary text: preparation, tokens, attributes, colours and the
 // layout with two link items in a narrow box. The tokens must rebuild the prepared text's tag
 // count, every link piece must lie inside the box horizontally, and a cut link must end in "...".
+// Sources of inline pictures that start with "p" find a 12 x 9 picture; an accelerator must point
+// into its piece's text.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "public/rdcontrol/controls/HtmlLayout.h"
+#include "public/rdcontrol/controls/Picture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0 || size > 4096) return 0;
@@ -42,12 +45,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fixed.FixedWidth = true;
   o.Links = {cut, fixed};
   o.HoverLink = 0;
+  static const TPicture* const picture = [] {
+    auto* p = new TPicture;
+    p->SetBitmap(TBitmap(12, 9, MakePixel(255, 0, 0, 255)));
+    return p;
+  }();
+  o.FindPicture = [](const std::string& src) -> const TRdGraphic* {
+    return !src.empty() && (src[0] == 'p' || src[0] == 'P') ? picture->Graphic() : nullptr;
+  };
   const TRect area{0, 0, width, 1 << 20};
   THtmlLayout layout(tokens, area, o);
   if (layout.LineCount() < 1) std::abort();
   for (const THtmlFragment& f : layout.Fragments()) {
     if (f.Box.Top < 0 || f.Box.Bottom > layout.Needed().Height) std::abort();
     if (f.Link >= int(layout.Links().size())) std::abort();
+    if (f.Accel >= int(f.Text.size())) std::abort();
+    if (f.Image && (f.Box.Width() <= 0 || f.Box.Height() < 0)) std::abort();
   }
   for (const THtmlLinkResult& l : layout.Links())
     if (l.Ellipsis && l.Bounds.IsEmpty()) std::abort();

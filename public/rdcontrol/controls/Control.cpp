@@ -104,7 +104,7 @@ void TControl::SetParent(TWinControl* parent) {
     FParent->InsertControl(this);
     ParentFontChanged();
     ParentColorChanged();
-    if (FParentShowHint) FShowHint = FParent->ShowHint();
+    if (FParentShowHint) ApplyShowHint(FParent->ShowHint());
     Invalidate();
   }
 }
@@ -299,13 +299,27 @@ void TControl::ParentColorChanged() {
 }
 
 void TControl::SetShowHint(bool on) {
-  FShowHint = on;
   FParentShowHint = false;
+  ApplyShowHint(on);
 }
 
 void TControl::SetParentShowHint(bool on) {
   FParentShowHint = on;
-  if (on && FParent) FShowHint = FParent->ShowHint();
+  if (on && FParent) ApplyShowHint(FParent->ShowHint());
+}
+
+void TControl::ApplyShowHint(bool on) {
+  FShowHint = on;
+  if (!IsWindowed()) return;
+  auto* w = static_cast<TWinControl*>(this);
+  for (int i = 0; i < w->ControlCount(); ++i)
+    if (TControl* c = w->Controls(i); c->FParentShowHint) c->ApplyShowHint(on);
+}
+
+bool TControl::HintAt(TPoint /*local*/, std::string& hint, TRect& area) {
+  area = ClientRect();
+  hint = FShowHint ? FHint : std::string();
+  return !hint.empty();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -315,6 +329,14 @@ void TControl::SetParentShowHint(bool on) {
 void TControl::Invalidate() {
   if (IsDestroying() || !FVisible) return;
   if (TCustomForm* form = ParentForm(); form && form != this) form->Invalidate();
+}
+
+void TControl::InvalidateRect(const TRect& local) {
+  if (IsDestroying() || !FVisible) return;
+  TCustomForm* form = ParentForm();
+  if (!form || form == this) return;
+  const TPoint at = ClientToWindow({0, 0});
+  form->InvalidateRect(local.Intersect(ClientRect()).Offset(at.X, at.Y));
 }
 
 void TControl::Paint(TPainter& painter) {

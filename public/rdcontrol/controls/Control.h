@@ -28,6 +28,8 @@ using TMouseMoveEventHandler = std::function<void(TComponent* sender, uint32_t s
 using TKeyEventHandler = std::function<void(TComponent* sender, uint16_t& key, uint32_t shift)>;
 // key holds the typed character (UTF-8); a handler may change it or clear it to drop it.
 using TKeyPressEventHandler = std::function<void(TComponent* sender, std::string& key)>;
+// A hint about to show: the handler may change the text or set canShow to false.
+using TShowHintEvent = std::function<void(TComponent* sender, std::string& hint, bool& canShow)>;
 
 // A control: a component with a place in the parent/children tree of a window, bounds in its
 // parent's client coordinates, visibility, enabled state, a font, a caption and a hint. TControl
@@ -130,6 +132,10 @@ class TControl : public TComponent {
   void SetShowHint(bool on);
   bool ParentShowHint() const { return FParentShowHint; }
   void SetParentShowHint(bool on);
+  // The hint that shows at a point of the client area and the area it holds for (client
+  // coordinates); false when none shows. The process's hint window asks it as the pointer
+  // moves (TApplicationHint). The default: Hint over the whole control while ShowHint is on.
+  virtual bool HintAt(TPoint local, std::string& hint, TRect& area);
   TCursor Cursor() const { return FCursor; }
   void SetCursor(TCursor cursor) { FCursor = cursor; }
 
@@ -137,6 +143,8 @@ class TControl : public TComponent {
   // Asks the window for a repaint of this control.
   virtual void Invalidate();
   void Repaint() { Invalidate(); }
+  // Asks for a repaint of a part of the control only (client coordinates).
+  void InvalidateRect(const TRect& local);
   // Paints the control into its client area (the painter's origin is the control's top-left,
   // its clip the control's bounds). The default draws a plain placeholder frame.
   virtual void Paint(TPainter& painter);
@@ -190,6 +198,9 @@ class TControl : public TComponent {
   void ParentResized(int oldWidth, int oldHeight, int newWidth, int newHeight);
 
  private:
+  // Sets ShowHint here and in the children that follow their parent's.
+  void ApplyShowHint(bool on);
+
   TWinControl* FParent{nullptr};
   int FLeft{0};
   int FTop{0};

@@ -6,6 +6,7 @@
 
 #include "platform/EventLoop.h"
 #include "platform/Resources.h"
+#include "public/rdcontrol/controls/ApplicationHint.h"
 #include "public/rdcontrol/controls/ControlClasses.h"
 #include "public/rdcontrol/graphics/Painter.h"
 #include "public/rdcontrol/graphics/PngCodec.h"
@@ -103,6 +104,7 @@ TCustomForm::~TCustomForm() {
   auto& forms = LiveForms();
   forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
   if (FModalLevel && FModalLoop) FModalLoop->Quit(mrCancel);
+  if (TApplicationHint* hint = TApplicationHint::Existing()) hint->ControlGoing(this);
   SetStateFlag(csDestroying, true);
   FHover = FCapture = nullptr;
   FActiveControl = nullptr;
@@ -153,6 +155,7 @@ void TCustomForm::SetVisible(bool visible) {
     Perform(TFormMessage::Shown);
   } else {
     TControl::SetVisible(false);
+    if (TApplicationHint* hint = TApplicationHint::Existing()) hint->ControlGoing(this);
     if (FWindow) FWindow->Hide();
     Perform(TFormMessage::Hidden);
     if (OnHide) OnHide(this);
@@ -426,6 +429,7 @@ void TCustomForm::SetCaptureControl(TControl* control) {
 }
 
 void TCustomForm::MouseDownAt(int x, int y, TMouseButton button, uint32_t shift, int clickCount) {
+  TApplicationHint::Instance().Cancel();
   TControl* target = FCapture ? FCapture : RouteTarget(x, y);
   UpdateHover(RouteTarget(x, y));
   if (target->IsWindowed()) {
@@ -452,13 +456,18 @@ void TCustomForm::MouseMoveAt(int x, int y, uint32_t shift) {
   TPoint local = target->WindowToClient({x, y});
   target->HandleMouseMove(shift, local.X, local.Y);
   if (FWindow) FWindow->SetCursor(target->Cursor());
+  // No hint follows the pointer while a button holds it; the control may be gone after its event.
+  if (!FCapture && !IsDestroying() && FHover == under)
+    TApplicationHint::Instance().MouseMoved(under, under->WindowToClient({x, y}), {Left() + x, Top() + y});
 }
 
 void TCustomForm::MouseLeaveWindow() {
   if (!FCapture) UpdateHover(nullptr);
+  if (TApplicationHint* hint = TApplicationHint::Existing()) hint->Leave();
 }
 
 void TCustomForm::KeyDownEvent(uint16_t key, uint32_t shift) {
+  if (TApplicationHint* hint = TApplicationHint::Existing()) hint->Cancel();
   if (FKeyPreview) HandleKeyDown(key, shift);
   if (key == 0) return;
   if (FActiveControl && FActiveControl != this)
@@ -495,6 +504,7 @@ void TCustomForm::SetActiveControl(TWinControl* control) {
 }
 
 void TCustomForm::ControlGoing(TControl* control) {
+  if (TApplicationHint* hint = TApplicationHint::Existing()) hint->ControlGoing(control);
   auto inside = [control](TControl* c) {
     for (; c; c = c->Parent())
       if (c == control) return true;

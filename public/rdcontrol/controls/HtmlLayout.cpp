@@ -59,11 +59,12 @@ class TBuilder {
     for (size_t i = 0; i < tokens.size(); ++i) {
       const THtmlToken& t = tokens[i];
       if (!t.IsTag)
-        Text(t.Text);
+        Text(t.Text, t.Accel);
       else
         Tag(t, tokens, i);
     }
     EndLine(false);
+    CloseBand();
   }
 
   const TRect A;
@@ -73,10 +74,11 @@ class TBuilder {
   int MaxWidth{0};
   int Bottom{0};
   int Lines{0};
-  TColor BodyColor{clNone};
+  THtmlBody Body;
+  std::vector<THtmlBackground> Bands;
 
  private:
-  void Text(const std::string& text) {
+  void Text(const std::string& text, int accel) {
     if (LinkIndex >= 0) Links[LinkIndex].Caption += text;
     if (Cur.Hidden || (LinkIndex >= 0 && (LinkMax == 0 || LinkCut))) return;
     size_t i = 0;
@@ -87,13 +89,14 @@ class TBuilder {
         while (j < text.size() && text[j] != ' ') ++j;
         while (j < text.size() && text[j] == ' ') ++j;
       }
-      Place(text.substr(i, j - i));
+      const bool here = accel >= int(i) && accel < int(j);
+      Place(text.substr(i, j - i), here ? accel - int(i) : -1);
       if (LinkCut) return;
       i = j;
     }
   }
 
-  void Place(const std::string& piece) {
+  void Place(const std::string& piece, int accel) {
     const bool spaces = piece.find_first_not_of(' ') == std::string::npos;
     if (spaces && LineStart.empty() && Wrapped) return;
     const int w = TTextLayout::TextWidth(Cur.Font, piece);
@@ -110,14 +113,15 @@ class TBuilder {
       LinkOnLine = true;
       ++LinkLines;
     }
-    Append(piece, w);
+    Append(piece, w, accel);
   }
 
-  void Append(const std::string& text, int w) {
+  void Append(const std::string& text, int w, int accel = -1) {
     if (!LineStart.empty()) {
       THtmlFragment& last = Frags.back();
-      if (!last.Rule && last.Link == LinkIndex && last.Font == Cur.Font && last.Bg == Cur.Bg &&
+      if (!last.Rule && !last.Image && last.Link == LinkIndex && last.Font == Cur.Font && last.Bg == Cur.Bg &&
           last.Shadow == Cur.Shadow && last.Zigzag == Cur.Zigzag && last.Box.Right == X) {
+        if (accel >= 0 && last.Accel < 0) last.Accel = int(last.Text.size()) + accel;
         last.Text += text;
         last.Box.Right += w;
         X += w;
@@ -131,6 +135,7 @@ class TBuilder {
     f.Link = LinkIndex;
     f.Shadow = Cur.Shadow;
     f.Zigzag = Cur.Zigzag;
+    f.Accel = accel;
     f.Box = {X, 0, X + w, 0};
     Frags.push_back(f);
     LineStart.push_back(Frags.size() - 1);
@@ -140,6 +145,13 @@ class TBuilder {
   // Ends the link on this line with "...": its last piece keeps what fits before the ellipsis.
   void Cut(const std::string& piece) {
     THtmlFragment& last = Frags.back();
+    LinkCut = true;
+    Links[LinkIndex].Ellipsis = true;
+    if (last.Image) {
+      // The line ends with a picture: the ellipsis follows it.
+      Append("...", TTextLayout::TextWidth(Cur.Font, "..."));
+      return;
+    }
     std::string full = last.Text + piece;
     const int room = A.Right - last.Box.Left;
     size_t keep = 0;
@@ -149,10 +161,9 @@ class TBuilder {
       keep = n;
     }
     last.Text = RTrim(full.substr(0, keep)) + "...";
+    if (last.Accel >= int(RTrim(full.substr(0, keep)).size())) last.Accel = -1;
     last.Box.Right = last.Box.Left + TTextLayout::TextWidth(last.Font, last.Text);
     X = last.Box.Right;
-    LinkCut = true;
-    Links[LinkIndex].Ellipsis = true;
   }
 
   void EndLine(bool wrapped) {
@@ -160,15 +171,16 @@ class TBuilder {
     int spacing = Spacing;
     for (size_t k : LineStart) {
       THtmlFragment& f = Frags[k];
-      h = std::max(h, f.Rule ? LineHeightOf(O.Font) : LineHeightOf(f.Font));
+      h = std::max(h, f.Rule ? LineHeightOf(O.Font) : f.Image ? f.Box.Height() : LineHeightOf(f.Font));
       if (f.Link >= 0 && size_t(f.Link) < O.Links.size() && O.Links[f.Link].LineSpace != -9999)
         spacing = O.Links[f.Link].LineSpace;
     }
     if (h == 0) h = LineHeightOf(Cur.Font);
     if (!LineStart.empty()) {
       THtmlFragment& tail = Frags[LineStart.back()];
-      if (!tail.Rule) {
+      if (!tail.Rule && !tail.Image) {
         tail.Text = RTrim(tail.Text);
+        if (tail.Accel >= int(tail.Text.size())) tail.Accel = -1;
         tail.Box.Right = tail.Box.Left + TTextLayout::TextWidth(tail.Font, tail.Text);
       }
     }
@@ -178,11 +190,13 @@ class TBuilder {
     if (Align == taRightJustify) dx = std::max(0, A.Width() - lineWidth);
     for (size_t k : LineStart) {
       THtmlFragment& f = Frags[k];
-      const int fh = f.Rule ? h : LineHeightOf(f.Font);
+      const int fh = f.Rule ? h : f.Image ? f.Box.Height() : LineHeightOf(f.Font);
       f.Box.Left += dx;
       f.Box.Right = f.Rule ? A.Right : f.Box.Right + dx;
-      f.Box.Top = Y + h - fh;
-      f.Box.Bottom = Y + h;
+      f.Box.Top = !f.Image || f.ImageAlign == taAlignBottom ? Y + h - fh
+                  : f.ImageAlign == taAlignTop              ? Y
+                                                            : Y + (h - fh) / 2;
+      f.Box.Bottom = f.Box.Top + fh;
     }
     MaxWidth = std::max(MaxWidth, lineWidth);
     Bottom = Y + h;
@@ -196,6 +210,20 @@ class TBuilder {
 
   void BreakIfContent() {
     if (!LineStart.empty()) EndLine(false);
+  }
+
+  // A paragraph's background ends with the paragraph (or the text).
+  void CloseBand() {
+    if (!BandOpen) return;
+    BandOpen = false;
+    Band.Box.Bottom = std::max(Band.Box.Top, Bottom);
+    if (!Band.Box.IsEmpty()) Bands.push_back(Band);
+  }
+
+  const TRdGraphic* PictureOf(const THtmlToken& t, const char* attribute) const {
+    const std::string src = THtmlMarkup::Attribute(t.Text, attribute);
+    const TRdGraphic* picture = O.FindPicture && !src.empty() ? O.FindPicture(src) : nullptr;
+    return picture && !picture->Empty() ? picture : nullptr;
   }
 
   void Push(THtmlTag tag) { Stack.push_back({tag, Cur}); }
@@ -245,6 +273,43 @@ class TBuilder {
     LinkLines = 0;
     LinkOnLine = false;
     LinkCut = false;
+  }
+
+  // An inline picture at its own size, or at WIDTH and HEIGHT when given (the other side in
+  // proportion); a picture that cannot be found shows its ALT text.
+  void Image(const THtmlToken& t) {
+    if (Cur.Hidden || (LinkIndex >= 0 && (LinkMax == 0 || LinkCut))) return;
+    const std::string src = THtmlMarkup::Attribute(t.Text, "SRC");
+    const TRdGraphic* picture = O.FindPicture && !src.empty() ? O.FindPicture(src) : nullptr;
+    if (picture && picture->Empty()) picture = nullptr;
+    const int pw = picture ? picture->Width() : 0, ph = picture ? picture->Height() : 0;
+    int w = std::clamp(AttrInt(t.Text, "WIDTH", -1), -1, 1 << 14);
+    int h = std::clamp(AttrInt(t.Text, "HEIGHT", -1), -1, 1 << 14);
+    if (w < 0) w = h >= 0 && ph > 0 ? h * pw / ph : pw;
+    if (h < 0) h = pw > 0 && w != pw ? w * ph / pw : ph;
+    if (!picture) {
+      const std::string alt = THtmlMarkup::Attribute(t.Text, "ALT");
+      if (!alt.empty()) return Text(alt, -1);
+    }
+    if (w <= 0 || h <= 0) return;  // nothing to show and no room to keep
+    if (O.WordWrap && !LineStart.empty() && X + w > A.Right) EndLine(true);
+    if (LinkIndex >= 0 && !LinkOnLine) {
+      LinkOnLine = true;
+      ++LinkLines;
+    }
+    THtmlFragment f;
+    f.Image = true;
+    f.Picture = picture;
+    f.Link = LinkIndex;
+    f.Font = Cur.Font;
+    const std::string align = THtmlMarkup::Attribute(t.Text, "ALIGN");
+    f.ImageAlign = SameText(align, "TOP")      ? taAlignTop
+                   : SameText(align, "MIDDLE") ? taVerticalCenter
+                                               : taAlignBottom;
+    f.Box = {X, 0, X + w, std::max(0, h)};
+    Frags.push_back(f);
+    LineStart.push_back(Frags.size() - 1);
+    X += w;
   }
 
   void Font(const THtmlToken& t) {
@@ -313,8 +378,9 @@ class TBuilder {
             Cur.Bg = THtmlMarkup::Color(std::string_view(v).substr(at, 7));
         }
         return;
-      case htParagraph:
+      case htParagraph: {
         BreakIfContent();
+        CloseBand();
         if (t.End) {
           Pop(htParagraph);
           Align = O.Align;
@@ -326,9 +392,18 @@ class TBuilder {
         Align = AlignOf(THtmlMarkup::Attribute(t.Text, "ALIGN"), O.Align);
         Indent = std::clamp(AttrInt(t.Text, "INDENT", 0), 0, 4096);
         X = A.Left + Indent;
-        if (bool found = false; THtmlMarkup::Attribute(t.Text, "BGCOLOR", &found), found)
-          Cur.Bg = THtmlMarkup::Color(THtmlMarkup::Attribute(t.Text, "BGCOLOR"));
+        bool found = false, foundTo = false;
+        const std::string from = THtmlMarkup::Attribute(t.Text, "BGCOLOR", &found);
+        const std::string to = THtmlMarkup::Attribute(t.Text, "BGCOLORTO", &foundTo);
+        if (found) {
+          Band.Color = THtmlMarkup::Color(from);
+          Band.ColorTo = foundTo ? THtmlMarkup::Color(to) : Band.Color;
+          Band.Horizontal = true;
+          Band.Box = {A.Left, Y, A.Right, Y};
+          BandOpen = true;
+        }
         return;
+      }
       case htIndent:
         if (!t.End) X = A.Left + std::clamp(AttrInt(t.Text, "x", 0), 0, 1 << 16);
         return;
@@ -378,13 +453,22 @@ class TBuilder {
         return;
       }
       case htImage:
-        if (!t.End) X += std::clamp(AttrInt(t.Text, "WIDTH", 0), 0, 1 << 16);
+        if (!t.End) Image(t);
         return;
       case htBody: {
         if (t.End) return;
-        bool found = false;
-        std::string c = THtmlMarkup::Attribute(t.Text, "BGCOLOR", &found);
-        if (found) BodyColor = THtmlMarkup::Color(c);
+        bool found = false, foundTo = false;
+        const std::string from = THtmlMarkup::Attribute(t.Text, "BGCOLOR", &found);
+        const std::string to = THtmlMarkup::Attribute(t.Text, "BGCOLORTO", &foundTo);
+        if (found) {
+          Body.Fill.Color = THtmlMarkup::Color(from);
+          Body.Fill.ColorTo = foundTo ? THtmlMarkup::Color(to) : Body.Fill.Color;
+          Body.Fill.Horizontal = SameText(THtmlMarkup::Attribute(t.Text, "DIR"), "H");
+          Body.Fill.Box = A;
+        }
+        Body.Picture = PictureOf(t, "BACKGROUND");
+        Body.TopLeft = PictureOf(t, "BGTOPLEFT");
+        Body.TopRight = PictureOf(t, "BGTOPRIGHT");
         Spacing = AttrInt(t.Text, "LINESPACE", Spacing);
         return;
       }
@@ -409,6 +493,8 @@ class TBuilder {
   int LinkLines{0};
   bool LinkOnLine{false};
   bool LinkCut{false};
+  THtmlBackground Band;  // the open paragraph's background
+  bool BandOpen{false};
 };
 
 }  // namespace
@@ -422,7 +508,8 @@ THtmlLayout::THtmlLayout(const std::vector<THtmlToken>& tokens, const TRect& are
   FWidth = b.MaxWidth;
   FHeight = b.Bottom - area.Top;
   FLineCount = b.Lines;
-  FBodyColor = b.BodyColor;
+  FBody = b.Body;
+  FBands = std::move(b.Bands);
   FOutOfRect = FHeight > area.Height() || FWidth > area.Width();
   for (const THtmlFragment& f : FFragments) {
     if (f.Link < 0 || f.Rule) continue;
@@ -433,6 +520,7 @@ THtmlLayout::THtmlLayout(const std::vector<THtmlToken>& tokens, const TRect& are
 
 void THtmlLayout::Offset(int dx, int dy) {
   for (THtmlFragment& f : FFragments) f.Box = f.Box.Offset(dx, dy);
+  for (THtmlBackground& b : FBands) b.Box = b.Box.Offset(dx, dy);
   for (THtmlLinkResult& l : FLinks) l.Bounds = l.Bounds.Offset(dx, dy);
 }
 

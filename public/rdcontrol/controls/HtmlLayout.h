@@ -1,9 +1,11 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "public/rdcontrol/controls/HtmlMarkup.h"
 #include "public/rdcontrol/graphics/Font.h"
+#include "public/rdcontrol/graphics/RdGraphic.h"
 #include "public/rdcontrol/graphics/Rect.h"
 #include "public/rdcontrol/graphics/TextLayout.h"
 
@@ -24,6 +26,8 @@ struct THtmlLayoutOptions {
   int LineSpacing{0};
   std::vector<THtmlLinkStyle> Links;  // item n for link n; links beyond have no item
   int HoverLink{-1};                  // drawn with its item's hover font
+  // The picture an <img src=...> names; null when there is none (the ALT text shows instead).
+  std::function<const TRdGraphic*(const std::string& src)> FindPicture;
 };
 
 // One piece of text (or a rule line) at its place.
@@ -36,6 +40,28 @@ struct THtmlFragment {
   bool Rule{false};    // a one-pixel line across Box
   bool Shadow{false};  // drawn twice, offset by one pixel
   bool Zigzag{false};  // zig-zag underline
+  int Accel{-1};       // byte offset of the underlined accelerator character in Text, -1 none
+  bool Image{false};   // an inline picture stretched into Box (null Picture: room only)
+  const TRdGraphic* Picture{nullptr};
+  TVerticalAlignment ImageAlign{taAlignBottom};  // within its line: ALIGN=TOP, MIDDLE, else the bottom
+};
+
+// A background behind the text: a colour, or a gradient to ColorTo (left to right when
+// Horizontal, else top to bottom).
+struct THtmlBackground {
+  TRect Box;
+  TColor Color{clNone};
+  TColor ColorTo{clNone};
+  bool Horizontal{false};
+};
+
+// The whole-area background of <body>: its fill, a picture tiled from the top left and the two
+// top corner pictures at their own size.
+struct THtmlBody {
+  THtmlBackground Fill;
+  const TRdGraphic* Picture{nullptr};
+  const TRdGraphic* TopLeft{nullptr};
+  const TRdGraphic* TopRight{nullptr};
 };
 
 struct THtmlLinkResult {
@@ -58,7 +84,9 @@ class THtmlLayout {
   TSize Needed() const { return {FWidth, FHeight}; }
   int LineCount() const { return FLineCount; }
   bool OutOfRect() const { return FOutOfRect; }
-  TColor BodyColor() const { return FBodyColor; }
+  // The <body> background (its fill's Box is the area) and the paragraphs' backgrounds.
+  const THtmlBody& Body() const { return FBody; }
+  const std::vector<THtmlBackground>& Bands() const { return FBands; }
   // Moves every piece (vertical placement of the whole text).
   void Offset(int dx, int dy);
   // The link whose piece holds the point, -1 for none.
@@ -71,5 +99,6 @@ class THtmlLayout {
   int FHeight{0};
   int FLineCount{0};
   bool FOutOfRect{false};
-  TColor FBodyColor{clNone};
+  THtmlBody FBody;
+  std::vector<THtmlBackground> FBands;
 };

@@ -78,9 +78,11 @@ std::string THtmlMarkup::Prepare(std::string_view text, bool accel) {
 namespace {
 
 // Text as drawn: the kept entities become their characters; with accel, "&&" is one ampersand
-// and a single "&" (the accelerator mark) is dropped.
-std::string DrawnText(std::string_view s, bool accel) {
+// and a single "&" (the accelerator mark) is dropped, the character after it being the
+// accelerator (the first one of the run counts).
+std::string DrawnText(std::string_view s, bool accel, int& accelAt) {
   std::string out;
+  accelAt = -1;
   for (size_t i = 0; i < s.size();) {
     if (s[i] == '&') {
       if (FindNoCase(s.substr(i, 6), "&nbsp;") == 0) {
@@ -94,8 +96,10 @@ std::string DrawnText(std::string_view s, bool accel) {
         continue;
       }
       if (accel) {
-        if (i + 1 < s.size() && s[i + 1] == '&') out += '&';
-        i += (i + 1 < s.size() && s[i + 1] == '&') ? 2 : 1;
+        const bool doubled = i + 1 < s.size() && s[i + 1] == '&';
+        if (doubled) out += '&';
+        if (!doubled && i + 1 < s.size() && accelAt < 0) accelAt = int(out.size());
+        i += doubled ? 2 : 1;
         continue;
       }
     }
@@ -111,7 +115,9 @@ std::vector<THtmlToken> THtmlMarkup::Tokenize(std::string_view prepared, bool ac
   std::string text;
   auto flush = [&] {
     if (text.empty()) return;
-    tokens.push_back({false, DrawnText(text, accel), htSkipped, false});
+    THtmlToken run;
+    run.Text = DrawnText(text, accel, run.Accel);
+    tokens.push_back(std::move(run));
     text.clear();
   };
   size_t i = 0;

@@ -37,6 +37,7 @@ struct THtmlToken {
   std::string Text;  // text to draw (entities resolved), or the tag's text between "<" and ">"
   THtmlTag Tag{htSkipped};
   bool End{false};  // "</...>"
+  int Accel{-1};    // text runs: byte offset of the accelerator character (underlined), -1 none
 };
 
 // The markup of the HTML label: text preparation, tokens, tag attributes and colour values.

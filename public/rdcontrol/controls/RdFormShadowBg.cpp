@@ -22,7 +22,7 @@ void TRdFormShadowBg::ShowAt(const TWindowRect& bounds, bool topmost, TNativeWin
     params.ShowInTaskbar = false;
     params.Transparent = true;
     params.Owner = &form;
-    params.Decoration = true;
+    params.Popup = true;
     FWindow = TWindowSystem::Current().CreateNativeWindow(params);
     FWindow->SetInputPassThrough(true);
   } else if (!(FWindow->Bounds() == bounds)) {

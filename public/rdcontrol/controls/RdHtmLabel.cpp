@@ -1,7 +1,27 @@
 #include "public/rdcontrol/controls/RdHtmLabel.h"
 
+#include <cstdlib>
+
+#include "platform/TextCodec.h"
 #include "public/rdcontrol/graphics/Painter.h"
 #include "public/rdcontrol/persistence/PropertyTable.h"
+#include "public/rdcontrol/skin/GraphicCache.h"
+
+namespace {
+
+// A piece's text as the text layout's accelerator rule reads it: every "&" doubled and a single
+// "&" before the accelerator character, so the layout underlines that character.
+std::string WithAccelMark(const std::string& text, int accel) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (int(i) == accel) out += '&';
+    out += text[i];
+    if (text[i] == '&') out += '&';
+  }
+  return out;
+}
+
+}  // namespace
 
 const TClassInfo& TRdHtmLabel::StaticClass() {
   using C = TRdHtmLabel;
@@ -16,6 +36,8 @@ const TClassInfo& TRdHtmLabel::StaticClass() {
                                      .Strings("Lines", &C::Lines)
                                      .IntField("LineSpacing", &C::FLineSpacing, 0)
                                      .Collection("LinkItems", &C::LinkItems)
+                                     .Collection("Images", [](C& c) -> TCollection& { return c.Images(); })
+                                     .Stored([](const C& c) { return c.FImages.Count() > 0; })
                                      .String("PlainText", &C::PlainText, nullptr)
                                      .ReadOnlyBool("FoundTextOutOfRect", &C::FoundTextOutOfRect)
                                      .Build();
@@ -23,19 +45,26 @@ const TClassInfo& TRdHtmLabel::StaticClass() {
 }
 
 TRdHtmLabel::TRdHtmLabel(TComponent* owner)
-    : TRdLabel(owner), FLinkItems(this, [this](TCollection& c) {
-        auto link = std::make_unique<TRdHtmLabelLink>(&c);
-        link->Font().AllSkin().SetParentSelector(&AllSkin());
-        link->FontHover().AllSkin().SetParentSelector(&AllSkin());
-        link->DeriveFont(Font());
-        return link;
-      }) {
+    : TRdLabel(owner),
+      FLinkItems(this,
+                 [this](TCollection& c) {
+                   auto link = std::make_unique<TRdHtmLabelLink>(&c);
+                   link->Font().AllSkin().SetParentSelector(&AllSkin());
+                   link->FontHover().AllSkin().SetParentSelector(&AllSkin());
+                   link->DeriveFont(Font());
+                   return link;
+                 }),
+      FImages(this) {
   FAutoSize = false;
   FWordWrap = true;
   FWrapChar = false;
   FLines.SetOwner(this);
   FLines.OnChange = [this] { LinesChanged(); };
   FLinkItems.OnChange = [this] {
+    AdjustSize();
+    Invalidate();
+  };
+  FImages.OnPictureChange = [this](TPictureItem&) {
     AdjustSize();
     Invalidate();
   };
@@ -94,6 +123,7 @@ THtmlLayout TRdHtmLabel::Measure(bool unlimitedHeight) {
     s.FixedWidth = item.FFixedWidth;
     o.Links.push_back(s);
   }
+  o.FindPicture = [this](const std::string& src) { return FindPicture(src); };
   const bool accel = THtmlMarkup::AccelActive(Caption(), FShowAccelChar);
   TRect area = TextRect();
   if (unlimitedHeight) area.Bottom = area.Top + (1 << 20);
@@ -112,6 +142,19 @@ THtmlLayout TRdHtmLabel::Measure(bool unlimitedHeight) {
   return layout;
 }
 
+const TRdGraphic* TRdHtmLabel::FindPicture(const std::string& src) const {
+  if (src.size() > 4 && SameText(src.substr(0, 4), "IDX:")) {
+    const int index = std::atoi(src.c_str() + 4);
+    TPictureItem* item = index >= 0 && index < FImages.Count() ? FImages.Item(index) : nullptr;
+    return item ? item->Picture().Graphic() : nullptr;
+  }
+  // System icons of files and folders: this system has none to offer, so the ALT text shows.
+  if (SameText(src.substr(0, 5), "SSYS:") || SameText(src.substr(0, 5), "LSYS:")) return nullptr;
+  for (int i = 0; i < FImages.Count(); ++i)
+    if (SameText(FImages.Item(i)->Name(), src)) return FImages.Item(i)->Picture().Graphic();
+  return TGraphicCache::Global().Get(src);
+}
+
 int TRdHtmLabel::LinkAt(TPoint p) {
   return Measure().LinkAt(p);
 }
@@ -123,7 +166,7 @@ void TRdHtmLabel::Paint(TPainter& painter) {
   THtmlLayout layout = Measure();
   painter.Save();
   painter.IntersectClip(TextRect());
-  if (layout.BodyColor() != clNone) painter.FillRect(TextRect(), layout.BodyColor());
+  PaintBackgrounds(painter, layout);
   for (const THtmlFragment& f : layout.Fragments()) {
     if (f.Rule) {
       const int y = (f.Box.Top + f.Box.Bottom) / 2;
@@ -131,9 +174,15 @@ void TRdHtmLabel::Paint(TPainter& painter) {
       continue;
     }
     if (f.Bg != clNone) painter.FillRect(f.Box, f.Bg);
+    if (f.Image) {
+      if (f.Picture) f.Picture->Draw(painter, f.Box);
+      continue;
+    }
     TTextFormat one;
-    if (f.Shadow) painter.DrawText(TTextLayout(f.Font, f.Text, f.Box.Offset(1, 1), one), clGray);
-    painter.DrawText(TTextLayout(f.Font, f.Text, f.Box, one), f.Font.Color);
+    one.Prefix = f.Accel >= 0;
+    const std::string text = one.Prefix ? WithAccelMark(f.Text, f.Accel) : f.Text;
+    if (f.Shadow) painter.DrawText(TTextLayout(f.Font, text, f.Box.Offset(1, 1), one), clGray);
+    painter.DrawText(TTextLayout(f.Font, text, f.Box, one), f.Font.Color);
     if (f.Zigzag)
       for (int x = f.Box.Left; x + 2 <= f.Box.Right; x += 2) {
         const int y = f.Box.Bottom - ((x - f.Box.Left) / 2 % 2 ? 1 : 2);
@@ -142,6 +191,29 @@ void TRdHtmLabel::Paint(TPainter& painter) {
   }
   painter.Restore();
   if (OnPaintEnd) OnPaintEnd(this);
+}
+
+void TRdHtmLabel::PaintBackgrounds(TPainter& painter, const THtmlLayout& layout) const {
+  auto fill = [&painter](const THtmlBackground& b, const TRect& box) {
+    if (b.Color == clNone) return;
+    if (b.ColorTo == b.Color || b.ColorTo == clNone)
+      painter.FillRect(box, b.Color);
+    else
+      painter.FillGradient(box, b.Color, b.ColorTo,
+                           b.Horizontal ? TGradientDirection::Horizontal : TGradientDirection::Vertical);
+  };
+  const TRect area = TextRect();
+  const THtmlBody& body = layout.Body();
+  fill(body.Fill, area);
+  if (const TRdGraphic* p = body.Picture; p && p->Width() > 0 && p->Height() > 0)
+    for (int y = area.Top; y < area.Bottom; y += p->Height())
+      for (int x = area.Left; x < area.Right; x += p->Width())
+        p->Draw(painter, TRect::FromSize(x, y, p->Width(), p->Height()));
+  if (const TRdGraphic* p = body.TopLeft)
+    p->Draw(painter, TRect::FromSize(area.Left, area.Top, p->Width(), p->Height()));
+  if (const TRdGraphic* p = body.TopRight)
+    p->Draw(painter, TRect::FromSize(area.Right - p->Width(), area.Top, p->Width(), p->Height()));
+  for (const THtmlBackground& band : layout.Bands()) fill(band, band.Box);
 }
 
 void TRdHtmLabel::AdjustSize() {
@@ -170,10 +242,12 @@ void TRdHtmLabel::AdjustSize() {
   FAdjusting = false;
 }
 
-void TRdHtmLabel::SetHover(int link) {
+void TRdHtmLabel::SetHover(int link, const TRect& lines) {
   if (link == FHoverLink) return;
+  RepaintHoverLines();
   FHoverLink = link;
-  Invalidate();
+  FHoverLines = lines;
+  RepaintHoverLines();
   TRdHtmLabelLink* item = link >= 0 ? Link(link) : nullptr;
   if (item) {
     if (!FCursorSaved) {
@@ -186,6 +260,28 @@ void TRdHtmLabel::SetHover(int link) {
     FCursorSaved = false;
   }
   UpdateHint();
+}
+
+// Only the lines of a link change with its hover font: the rest of the label stays as drawn.
+void TRdHtmLabel::RepaintHoverLines() {
+  if (FHoverLink < 0) return;
+  if (FHoverLines.IsEmpty())
+    Invalidate();
+  else
+    InvalidateRect(FHoverLines);
+}
+
+bool TRdHtmLabel::HintAt(TPoint local, std::string& hint, TRect& area) {
+  area = FHoverLink >= 0 && !FHoverLines.IsEmpty() ? FHoverLines : ClientRect();
+  if (!FActiveHint.empty()) {
+    hint = FActiveHint;
+  } else if (FAutoShowHint && FHoverLink < 0) {
+    hint.clear();
+  } else {
+    TRect whole;
+    TControl::HintAt(local, hint, whole);
+  }
+  return AskShowHint(hint);
 }
 
 void TRdHtmLabel::UpdateHint() {
@@ -205,7 +301,9 @@ void TRdHtmLabel::UpdateHint() {
 void TRdHtmLabel::MouseEnter() {
   TRdLabel::MouseEnter();
   FHoverLink = -1;
+  FHoverLines = {};
   FLastPos = {-1, -1};
+  if (FFontHoverColor != clDefault) Invalidate();
   UpdateHint();
 }
 
@@ -213,7 +311,14 @@ void TRdHtmLabel::MouseMove(uint32_t shift, int x, int y) {
   TRdLabel::MouseMove(shift, x, y);
   if (FHoverLink == -2 || (x == FLastPos.X && y == FLastPos.Y)) return;
   FLastPos = {x, y};
-  SetHover(LinkAt({x, y}));
+  const THtmlLayout layout = Measure();
+  const int link = layout.LinkAt({x, y});
+  TRect lines;
+  if (link >= 0) {
+    const TRect b = layout.Links()[size_t(link)].Bounds;
+    lines = {0, b.Top, Width(), b.Bottom};
+  }
+  SetHover(link, lines);
 }
 
 void TRdHtmLabel::MouseDown(TMouseButton button, uint32_t shift, int x, int y) {
@@ -233,9 +338,9 @@ void TRdHtmLabel::MouseUp(TMouseButton button, uint32_t shift, int x, int y) {
 
 void TRdHtmLabel::MouseLeave() {
   FDownLink = -1;
-  SetHover(-1);
+  SetHover(-1, {});
   FHoverLink = -2;
   FActiveHint.clear();
-  Invalidate();
+  if (FFontHoverColor != clDefault) Invalidate();
   TRdLabel::MouseLeave();
 }

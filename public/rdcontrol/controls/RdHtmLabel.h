@@ -1,5 +1,6 @@
 #pragma once
 #include "public/rdcontrol/controls/HtmlLayout.h"
+#include "public/rdcontrol/controls/PictureCollection.h"
 #include "public/rdcontrol/controls/RdHtmLabelLink.h"
 #include "public/rdcontrol/controls/RdLabel.h"
 #include "public/rdcontrol/persistence/Collection.h"
@@ -16,6 +17,10 @@ class TRdHtmLabel : public TRdLabel {
 
   TStringList& Lines() { return FLines; }
   TCollection& LinkItems() { return FLinkItems; }
+  // The label's picture list: <img src="IDX:n"> draws item n, <img src="name"> the item of that
+  // name, else the built-in picture (or "[skin image]") of that name.
+  TPictureCollection& Images() { return FImages; }
+  const TRdGraphic* FindPicture(const std::string& src) const;
   TRdHtmLabelLink* Link(int index) const { return FLinkItems.Item<TRdHtmLabelLink>(index); }
   const std::string& PlainText() const { return FPlainText; }
   bool FoundTextOutOfRect() const { return FFoundTextOutOfRect; }
@@ -30,6 +35,10 @@ class TRdHtmLabel : public TRdLabel {
   int HoverLink() const { return FHoverLink; }
   // The hint shown now (empty: hidden).
   const std::string& ActiveHint() const { return FActiveHint; }
+  // The lines of the hovered link (client coordinates): what a change of hover repaints.
+  TRect HoverLines() const { return FHoverLines; }
+  // Over a link its hint (the area is the link's lines); over the rest the label's own.
+  bool HintAt(TPoint local, std::string& hint, TRect& area) override;
 
   void Paint(TPainter& painter) override;
   void Loaded() override;
@@ -47,12 +56,15 @@ class TRdHtmLabel : public TRdLabel {
 
  private:
   void LinesChanged();
+  void PaintBackgrounds(TPainter& painter, const THtmlLayout& layout) const;
   void DeriveLinkFonts();
-  void SetHover(int link);
+  void SetHover(int link, const TRect& lines);
+  void RepaintHoverLines();
   void UpdateHint();
 
   TStringList FLines;
   TCollection FLinkItems;
+  TPictureCollection FImages;
   std::string FPlainText;
   bool FFoundTextOutOfRect{false};
   bool FSyncing{false};
@@ -60,6 +72,7 @@ class TRdHtmLabel : public TRdLabel {
   int FHoverLink{-2};
   int FDownLink{-1};
   TPoint FLastPos{-1, -1};
+  TRect FHoverLines;
   TCursor FSavedCursor{crDefault};
   bool FCursorSaved{false};
   std::string FActiveHint;

@@ -604,11 +604,7 @@ void TRdImageButton::HoverTick() {
 }
 
 void TRdImageButton::InvalidateOwnRect() {
-  if (IsDestroying() || !Visible()) return;
-  TCustomForm* form = ParentForm();
-  if (!form || form == static_cast<TControl*>(this)) return;
-  const TPoint at = ClientToWindow({0, 0});
-  form->InvalidateRect(TRect::FromSize(at.X, at.Y, Width(), Height()));
+  InvalidateRect(ClientRect());
 }
 
 // ---- state and painting ------------------------------------------------------------------------

@@ -7,9 +7,6 @@
 #include "public/rdcontrol/controls/RdGraphicControl.h"
 #include "public/rdcontrol/controls/RdTimer.h"
 
-// A hint about to show: the handler may change the text or set canShow to false.
-using TShowHintEvent = std::function<void(TComponent* sender, std::string& hint, bool& canShow)>;
-
 // The library's windowless button: a state picture drawn by nine-grid slicing, a caption, an
 // optional check box (which makes it a check box) and an optional state icon with its own click.
 // The layout (caption, check box and icon rectangles) and the state machine are computed apart
@@ -80,6 +77,11 @@ class TRdImageButton : public TRdGraphicControl {
   // The measuring pass: lays the caption, icon and check box out as painting would and stores
   // the read-only results. Runs after every resize and automatic sizing.
   void Measure();
+  // The caption as the next paint lays it out (its lines, cut as the ellipsis rules say).
+  TTextLayout CaptionLayout() const {
+    TRect area;
+    return LayoutCaption(area);
+  }
   // Rectangles of the last layout, in client coordinates (empty when the part is not shown).
   TRect TextRect() const { return FTextRect; }
   TRect CheckBoxRect() const { return FCheckBoxRect; }
@@ -93,7 +95,7 @@ class TRdImageButton : public TRdGraphicControl {
 
   // The hint that shows at a point (client coordinates) and the area it belongs to; false when
   // none shows. OnShowHint may change the text or cancel.
-  bool HintAt(TPoint local, std::string& hint, TRect& area);
+  bool HintAt(TPoint local, std::string& hint, TRect& area) override;
   // Resizes to the caption or to ImageNormal as AutoSizeByText and AutoSize ask.
   void AdjustSize();
 

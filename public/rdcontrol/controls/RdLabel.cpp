@@ -123,6 +123,22 @@ void TRdLabel::MouseUp(TMouseButton button, uint32_t shift, int x, int y) {
   TRdGraphicControl::MouseUp(button, shift, x, y);
 }
 
+bool TRdLabel::HintAt(TPoint local, std::string& hint, TRect& area) {
+  if (!FAutoShowHint) {
+    TRdGraphicControl::HintAt(local, hint, area);
+  } else {
+    area = ClientRect();
+    hint = FFoundTextEllipsis && Hint().empty() ? Caption() : std::string();
+  }
+  return AskShowHint(hint);
+}
+
+bool TRdLabel::AskShowHint(std::string& hint) {
+  bool canShow = !hint.empty();
+  if (canShow && OnShowHint) OnShowHint(this, hint, canShow);
+  return canShow && !hint.empty();
+}
+
 void TRdLabel::MouseLeave() {
   Invalidate();  // the hover colour goes
   TRdGraphicControl::MouseLeave();

@@ -32,11 +32,14 @@ class TRdLabel : public TRdGraphicControl {
   int FoundTextDrawLine() const { return FFoundTextDrawLine; }
 
   void Paint(TPainter& painter) override;
+  // With AutoShowHint the caption is the hint, only when it was cut and no Hint is set.
+  bool HintAt(TPoint local, std::string& hint, TRect& area) override;
   void Loaded() override;
   void Notification(TComponent* component, TOperation operation) override;
 
   TNotifyEvent OnPaintImage;
   TNotifyEvent OnPaintEnd;
+  TShowHintEvent OnShowHint;
 
   TAlignment FAlignment{taLeftJustify};
   TTextLayoutPos FLayout{tlTop};
@@ -60,6 +63,8 @@ class TRdLabel : public TRdGraphicControl {
   void MouseLeave() override;
   TRect TextRect() const;
   TColor TextColor() const;
+  // OnShowHint's say on a hint about to show.
+  bool AskShowHint(std::string& hint);
 
   bool FAutoSize{true};
   bool FWordWrap{false};

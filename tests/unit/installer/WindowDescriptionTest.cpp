@@ -266,4 +266,30 @@ TEST_F(WindowDescriptionTest, DescriptionsWriteBackWithoutLoss) {
   }
 }
 
+TEST_F(WindowDescriptionTest, TheFinishedPagesDefaultBrowserCaptionIsCutWithAnEllipsis) {
+  auto form = Load("TfrmQVBDownloader");
+  auto* box = Find<TRdImageButton>(*form, "Rdbtn_FinishpgSetDefault");
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->Width(), 300);
+  box->Measure();
+  const TTextLayout layout = box->CaptionLayout();
+  ASSERT_EQ(layout.Lines().size(), 1u);
+  const std::string shown = layout.Lines()[0].Text;
+  const std::string caption = box->Caption();
+  ASSERT_EQ(caption, "Make Quenvo VPN Browser as your default browser");
+  ASSERT_GT(shown.size(), 3u);
+  EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+  const std::string kept = shown.substr(0, shown.size() - 3);
+  EXPECT_LT(kept.size(), caption.size());
+  EXPECT_EQ(caption.substr(0, kept.size()), kept);
+  EXPECT_TRUE(box->FoundTextEllipsis());
+  EXPECT_EQ(box->FoundTextDrawLine(), 1);
+  // Clear of the check box at the left (TextOffset 24) and inside the 300 pixels; one more
+  // character would not have fitted.
+  const int room = 300 - 24;
+  EXPECT_GE(layout.Bounds().Left, 24);
+  EXPECT_LE(layout.Bounds().Right, 300);
+  EXPECT_GT(TTextLayout::TextWidth(layout.Font(), caption.substr(0, kept.size() + 1) + "..."), room);
+}
+
 }  // namespace

@@ -63,7 +63,7 @@ TEST_F(RdFormSkinTest, ShadowSurroundsTheFormDirectlyBehindItAndFollowsIt) {
   EXPECT_EQ(StackIndex(ShadowWindow()), StackIndex(FormWindow()) + 1);
   EXPECT_TRUE(FormWindow()->Active());
   EXPECT_TRUE(ShadowWindow()->InputPassThrough());
-  EXPECT_TRUE(ShadowWindow()->Decoration());
+  EXPECT_TRUE(ShadowWindow()->Popup());
   EXPECT_FALSE(ShadowWindow()->ShowInTaskbar());
   EXPECT_FALSE(ShadowWindow()->Topmost());
 

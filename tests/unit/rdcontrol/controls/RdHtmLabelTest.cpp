@@ -334,6 +334,203 @@ TEST(RdHtmLabel, HiddenTextParagraphsAndRulesShapeTheLines) {
   }
 }
 
+TEST(RdHtmLabel, AnAcceleratorMarksTheCharacterAfterASingleAmpersand) {
+  struct TCase {
+    const char* Text;
+    bool ShowAccelChar;
+    const char* Drawn;  // pieces joined with "|", the accelerator character in brackets
+  };
+  const TCase cases[] = {
+      {"&File", true, "[F]ile"},
+      {"Fi&le", true, "Fi[l]e"},
+      {"&File", false, "&File"},
+      {"a&&b", true, "a&b"},
+      {"&amp;x", true, "&x"},
+      {"Save & Exit", true, "Save & Exit"},  // a spaced ampersand turns accelerators off
+      {"x&", true, "x"},
+      {"&One &Two", true, "[O]ne Two"},  // the first one of a run counts
+      {"one &two", true, "one [t]wo"},
+      {"<b>&Bold</b> text", true, "[B]old| text"},
+      {"<a>&Link</a> after", true, "[L]ink| after"},
+  };
+  for (const TCase& c : cases) {
+    TRdHtmLabel label;
+    label.SetBounds(0, 0, 300, 100);
+    label.Font().SetFont(Roboto());
+    label.FShowAccelChar = c.ShowAccelChar;
+    label.LinkItems().Add();
+    label.Lines().SetText(c.Text);
+    std::string drawn;
+    const THtmlLayout layout = label.Measure();
+    for (const THtmlFragment& fr : layout.Fragments()) {
+      if (!drawn.empty()) drawn += "|";
+      for (int i = 0; i < int(fr.Text.size()); ++i)
+        drawn += i == fr.Accel ? "[" + std::string(1, fr.Text[size_t(i)]) + "]"
+                               : std::string(1, fr.Text[size_t(i)]);
+    }
+    EXPECT_EQ(drawn, c.Drawn) << c.Text;
+  }
+}
+
+TEST(RdHtmLabel, TheAcceleratorIsUnderlinedBelowItsCharacterOnly) {
+  auto draw = [](const char* text) {
+    TRdHtmLabel label;
+    label.SetBounds(0, 0, 100, 20);
+    TFont font = Roboto();
+    font.Color = clBlack;
+    label.Font().SetFont(font);
+    label.FShowAccelChar = true;
+    label.Lines().SetText(text);
+    TBitmap b(100, 20);
+    TPainter painter(b);
+    label.Paint(painter);
+    return b;
+  };
+  const TBitmap marked = draw("Fi&le"), plain = draw("File");
+  TFont font = Roboto();
+  const int from = TTextLayout::TextWidth(font, "Fi"), to = TTextLayout::TextWidth(font, "Fil");
+  const int baseline = TTextLayout(font, "File", {0, 0, 100, 20}).Metrics().Ascent;
+  int changed = 0;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 100; ++x) {
+      if (marked.Pixel(x, y) == plain.Pixel(x, y)) continue;
+      ++changed;
+      EXPECT_TRUE(x >= from && x < to && y >= baseline) << x << "," << y;
+    }
+  EXPECT_GE(changed, to - from - 1) << "a line under the whole character";
+}
+
+// A label with a picture list: "dot" (10 x 8, red) and "big" (20 x 20, blue).
+struct TPictured {
+  TRdHtmLabel Label;
+  explicit TPictured(const char* text, int width = 300) {
+    Label.SetBounds(0, 0, width, 100);
+    Label.Font().SetFont(Roboto());
+    const struct {
+      const char* Name;
+      int W, H;
+      TPixel Colour;
+    } pictures[] = {{"dot", 10, 8, MakePixel(255, 0, 0, 255)}, {"big", 20, 20, MakePixel(0, 0, 255, 255)}};
+    for (const auto& p : pictures) {
+      TPictureItem& item = Label.Images().AddItem();
+      item.SetName(p.Name);
+      item.Picture().SetBitmap(TBitmap(p.W, p.H, p.Colour));
+    }
+    Label.Lines().SetText(text);
+  }
+  // Pieces in order: pictures as [w x h @ left,top], text as itself.
+  std::string Pieces() {
+    std::string out;
+    const THtmlLayout layout = Label.Measure();
+    for (const THtmlFragment& f : layout.Fragments()) {
+      if (!out.empty()) out += "|";
+      out += f.Image ? "[" + std::to_string(f.Box.Width()) + "x" + std::to_string(f.Box.Height()) + "@" +
+                           std::to_string(f.Box.Left) + "," + std::to_string(f.Box.Top) + "]"
+                     : f.Text;
+    }
+    return out;
+  }
+};
+
+TEST(RdHtmLabel, InlinePicturesComeFromThePictureListBySizeAndAlignment) {
+  const int lh = LineHeight(), a = TTextLayout::TextWidth(Roboto(), "a");
+  struct TCase {
+    const char* Text;
+    std::string Pieces;
+  };
+  const TCase cases[] = {
+      // A line of pictures alone is as high as they are.
+      {"<img src=\"IDX:0\">", "[10x8@0,0]"},
+      {"<img src=dot>", "[10x8@0,0]"},
+      {"<IMG SRC=\"Big\">", "[20x20@0,0]"},
+      {"<img src=IDX:1 width=40>", "[40x40@0,0]"},  // the other side in proportion
+      {"<img src=IDX:1 height=10>", "[10x10@0,0]"},
+      {"a<img src=IDX:1 height=10>", "a|[10x10@" + std::to_string(a) + "," + std::to_string(lh - 10) + "]"},
+      {"<img src=IDX:0 width=5 height=30>", "[5x30@0,0]"},
+      // The line is as high as its tallest piece; text sits at its bottom, pictures by ALIGN.
+      {"a<img src=big>", "a|[20x20@" + std::to_string(a) + ",0]"},
+      {"<img src=big><img src=dot align=top>", "[20x20@0,0]|[10x8@20,0]"},
+      {"<img src=big><img src=dot align=middle>", "[20x20@0,0]|[10x8@20,6]"},
+      {"<img src=big>a", "[20x20@0,0]|a"},
+      {"<img src=IDX:7 alt=\"no picture\">", "no picture"},
+      {"<img src=\"SSYS:C:\\\" alt=folder>", "folder"},
+      {"<img src=nothing.png alt=missing>", "missing"},
+      {"<img src=nothing.png width=12 height=5>x", "[12x5@0," + std::to_string(lh - 5) + "]|x"},  // room kept
+      {"<img src=nothing.png width=12>x", "x"},  // no height: nothing
+      {"<z><img src=big></z>a", "a"},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(TPictured(c.Text).Pieces(), c.Pieces) << c.Text;
+}
+
+TEST(RdHtmLabel, InlinePicturesWrapDrawAndClickInsideLinks) {
+  // Three 20-pixel pictures in a 50-pixel label: the third wraps to the second line.
+  TPictured wrapped("<img src=big><img src=big><img src=big>", 50);
+  EXPECT_EQ(wrapped.Pieces(), "[20x20@0,0]|[20x20@20,0]|[20x20@0,20]");
+  // A one-line link cut right after its picture ends with the ellipsis.
+  TPictured cut("<a><img src=big width=40 height=10> more words</a>", 50);
+  cut.Label.LinkItems().Add();
+  cut.Label.Link(0)->FMaxLine = 1;
+  const int lh = LineHeight();
+  EXPECT_EQ(cut.Pieces(), "[40x10@0," + std::to_string(lh - 10) + "]|...");
+  EXPECT_TRUE(cut.Label.Link(0)->FoundTextEllipsis());
+
+  // Drawn stretched into its box; a picture inside a link is that link.
+  TPictured linked("x<a><img src=dot width=20 height=16></a>");
+  linked.Label.LinkItems().Add();
+  const int x = TTextLayout::TextWidth(Roboto(), "x");
+  const THtmlLayout layout = linked.Label.Measure();
+  const int top = LineHeight() - 16;  // on the bottom of the text line
+  const TRect box = layout.Fragments().back().Box;
+  EXPECT_EQ(box, TRect::FromSize(x, top, 20, 16));
+  EXPECT_EQ(layout.LinkAt({x + 10, top + 8}), 0);
+  EXPECT_EQ(layout.LinkAt({x - 1, top + 8}), -1);
+  TBitmap b(300, 100);
+  TPainter painter(b);
+  linked.Label.Paint(painter);
+  EXPECT_EQ(b.Pixel(x, top), MakePixel(255, 0, 0, 255));
+  EXPECT_EQ(b.Pixel(x + 19, top + 15), MakePixel(255, 0, 0, 255));
+  EXPECT_EQ(b.Pixel(x + 20, top + 8), 0u);
+  EXPECT_EQ(b.Pixel(x + 10, top + 16), 0u);
+}
+
+TEST(RdHtmLabel, BodyAndParagraphBackgroundsFillColoursGradientsAndPictures) {
+  const TPixel red = MakePixel(255, 0, 0, 255), blue = MakePixel(0, 0, 255, 255),
+               green = MakePixel(0, 255, 0, 255);
+  const int lh = LineHeight();
+  struct TCase {
+    const char* Text;
+    TPoint At;
+    TPixel Expected;
+  };
+  // A 60 x 60 label; the points lie clear of the text "a" at the top left.
+  const TCase cases[] = {
+      {"<body bgcolor=#FF0000>a", {59, 59}, red},
+      {"<body bgcolor=#FF0000 bgcolorto=#0000FF>a", {59, 0}, red},
+      {"<body bgcolor=#FF0000 bgcolorto=#0000FF>a", {30, 59}, blue},
+      {"<body bgcolor=#FF0000 bgcolorto=#0000FF dir=H>a", {0, 59}, red},
+      {"<body bgcolor=#FF0000 bgcolorto=#0000FF dir=H>a", {59, 30}, blue},
+      {"<body background=IDX:0>a", {15, 12}, red},  // the 10 x 8 picture tiled
+      {"<body background=IDX:0>a", {55, 57}, red},
+      {"<body bgtopleft=big bgcolor=#00FF00>a", {19, 19}, blue},
+      {"<body bgtopleft=big bgcolor=#00FF00>a", {20, 19}, green},
+      {"<body bgtopright=big>a", {40, 0}, blue},
+      {"<body bgtopright=big>a", {39, 0}, 0},
+      {"<p bgcolor=#00FF00>a</p>b", {59, 1}, green},
+      {"<p bgcolor=#00FF00>a</p>b", {59, lh + 1}, 0},  // the paragraph ends: so does its background
+      {"<p bgcolor=#00FF00 bgcolorto=#0000FF>a</p>", {0, lh - 1}, green},
+      {"<p bgcolor=#00FF00 bgcolorto=#0000FF>a</p>", {59, lh - 1}, blue},
+      {"<p bgcolor=#00FF00>a", {59, lh - 1}, green},  // unclosed: to the end of the text
+  };
+  for (const TCase& c : cases) {
+    TPictured f(c.Text, 60);
+    f.Label.SetBounds(0, 0, 60, 60);
+    TBitmap b(60, 60);
+    TPainter painter(b);
+    f.Label.Paint(painter);
+    EXPECT_EQ(b.Pixel(c.At.X, c.At.Y), c.Expected) << c.Text << " at " << c.At.X << "," << c.At.Y;
+  }
+}
+
 // Counts the pixels of a bitmap that are neither fully transparent nor fully opaque.
 int PartlyCovered(const TBitmap& b) {
   int n = 0;
