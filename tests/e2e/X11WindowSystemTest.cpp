@@ -188,7 +188,8 @@ TEST_F(TXvfbTest, EditCopiesToAndPastesFromAnotherProgram) {
     edit->SetFocus();
     FLoop.PumpFor(200);
     // xclip answers while this process waits in the paste.
-    Run("printf 'D:\\\\Games \\303\\251t\\303\\251\\nsecond line' | xclip -selection clipboard -i 2>/dev/null");
+    Run("printf 'D:\\\\Games \\303\\251t\\303\\251\\nsecond line' | xclip -selection clipboard -i "
+        "2>/dev/null");
     form.KeyDownEvent('V', ssCtrl);
     EXPECT_EQ(edit->Text(), "D:\\Games \xC3\xA9t\xC3\xA9");
     // This process answers xclip, which waits in its own read while the loop runs.
@@ -211,6 +212,11 @@ TEST_F(TXvfbTest, EditCopiesToAndPastesFromAnotherProgram) {
     EXPECT_EQ(edit->Text(), "D:\\Games ");
     // Another program takes the clipboard over: the next paste is its text.
     Run("printf 'x' | xclip -selection clipboard -i 2>/dev/null");
+    FLoop.PumpFor(100);
+    form.KeyDownEvent('V', ssCtrl);
+    EXPECT_EQ(edit->Text(), "D:\\Games x");
+    // A clipboard text beyond a megabyte is refused whole.
+    Run("head -c 1100000 /dev/zero | tr '\\0' y | xclip -selection clipboard -i 2>/dev/null");
     FLoop.PumpFor(100);
     form.KeyDownEvent('V', ssCtrl);
     EXPECT_EQ(edit->Text(), "D:\\Games x");
