@@ -11,6 +11,7 @@
 namespace {
 
 constexpr int kAnswerTimeoutMs = 1000;
+constexpr uint32_t kMaxTextBytes = 1u << 20;  // a pasted text is a line of a field, not a file
 
 xcb_atom_t Intern(xcb_connection_t* c, const std::string& name) {
   xcb_intern_atom_reply_t* reply =
@@ -56,9 +57,11 @@ std::string TX11Clipboard::Text() {
   if (!AwaitNotify(property) || property == XCB_ATOM_NONE) return {};
   xcb_get_property_reply_t* reply = xcb_get_property_reply(
       FConnection,
-      xcb_get_property(FConnection, 1, FWindow, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1u << 24), nullptr);
+      xcb_get_property(FConnection, 1, FWindow, property, XCB_GET_PROPERTY_TYPE_ANY, 0, kMaxTextBytes / 4),
+      nullptr);
   std::string text;
-  if (reply && reply->format == 8) {
+  // A text beyond the limit is refused whole rather than cut somewhere inside a character.
+  if (reply && reply->format == 8 && reply->bytes_after == 0) {
     text.assign(static_cast<const char*>(xcb_get_property_value(reply)),
                 size_t(xcb_get_property_value_length(reply)));
     if (reply->type == XCB_ATOM_STRING) {  // ISO 8859-1: each byte is its own code point
@@ -130,6 +133,10 @@ void TX11Clipboard::Answer(const xcb_selection_request_event_t* request) {
     const std::vector<xcb_atom_t> targets = {FTargets, FUtf8, FText, FMimeUtf8};
     xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, request->requestor, property, XCB_ATOM_ATOM, 32,
                         uint32_t(targets.size()), targets.data());
+  } else if (FOwnText.size() + 64 > size_t(xcb_get_maximum_request_length(FConnection)) * 4) {
+    // More than one request carries: the server would close the connection over it, and the
+    // incremental transfer is not offered.
+    property = XCB_ATOM_NONE;
   } else if (request->target == FUtf8 || request->target == FText || request->target == FMimeUtf8) {
     const xcb_atom_t type = request->target == FText ? FUtf8 : request->target;
     xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, request->requestor, property, type, 8,

@@ -178,10 +178,6 @@ TEST_F(TXvfbTest, EditCopiesToAndPastesFromAnotherProgram) {
     form.Show();
     edit->SetFocus();
     FLoop.PumpFor(200);
-    // xclip answers while this process waits in the paste.
-    Run("printf 'D:\\\\Games \\303\\251t\\303\\251\\nsecond line' | xclip -selection clipboard -i 2>/dev/null");
-    form.KeyDownEvent('V', ssCtrl);
-    EXPECT_EQ(edit->Text(), "D:\\Games \xC3\xA9t\xC3\xA9");
     // This process answers xclip, which waits in its own read while the loop runs.
     auto read = [this](const std::string& target) {
       auto output = std::async(std::launch::async, [target] {
@@ -192,6 +188,16 @@ TEST_F(TXvfbTest, EditCopiesToAndPastesFromAnotherProgram) {
         FLoop.PumpFor(20);
       return output.get();
     };
+    // xclip puts what the command prints on the clipboard; it owns the selection only some time
+    // after it returns, so the test waits until xclip itself reads back that many bytes.
+    auto offer = [&](const std::string& command, size_t size) {
+      Run(command + " | xclip -selection clipboard -i 2>/dev/null");
+      for (int i = 0; i < 100 && read("UTF8_STRING").size() != size; ++i) FLoop.PumpFor(20);
+    };
+    // xclip answers while this process waits in the paste.
+    offer("printf 'D:\\\\Games \\303\\251t\\303\\251\\nsecond line'", 26);
+    form.KeyDownEvent('V', ssCtrl);
+    EXPECT_EQ(edit->Text(), "D:\\Games \xC3\xA9t\xC3\xA9");
     edit->Select(3, 8);
     form.KeyDownEvent('C', ssCtrl);
     EXPECT_EQ(read("UTF8_STRING"), "Games");
@@ -201,8 +207,11 @@ TEST_F(TXvfbTest, EditCopiesToAndPastesFromAnotherProgram) {
     EXPECT_EQ(read("UTF8_STRING"), "\xC3\xA9t\xC3\xA9");
     EXPECT_EQ(edit->Text(), "D:\\Games ");
     // Another program takes the clipboard over: the next paste is its text.
-    Run("printf 'x' | xclip -selection clipboard -i 2>/dev/null");
-    FLoop.PumpFor(100);
+    offer("printf 'x'", 1);
+    form.KeyDownEvent('V', ssCtrl);
+    EXPECT_EQ(edit->Text(), "D:\\Games x");
+    // A clipboard text beyond a megabyte is refused whole.
+    offer("head -c 1100000 /dev/zero | tr '\\0' y", 1100000);
     form.KeyDownEvent('V', ssCtrl);
     EXPECT_EQ(edit->Text(), "D:\\Games x");
   }
