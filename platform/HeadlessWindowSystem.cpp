@@ -14,7 +14,8 @@ THeadlessWindow::THeadlessWindow(THeadlessWindowSystem* system, const TWindowPar
       FBounds(params.Bounds),
       FTitle(params.Title),
       FTopmost(params.Topmost),
-      FShowInTaskbar(params.ShowInTaskbar) {}
+      FShowInTaskbar(params.ShowInTaskbar && !params.Popup),
+      FPopup(params.Popup) {}
 
 THeadlessWindow::~THeadlessWindow() {
   if (FSystem) FSystem->Remove(this);
@@ -30,7 +31,7 @@ void THeadlessWindow::Show(bool activate) {
   FVisible = true;
   if (!FSystem) return;
   FSystem->Raise(this);
-  if (activate) FSystem->SetActive(this);
+  if (activate && !FPopup) FSystem->SetActive(this);
   if (FSystem->OnWindowShown) FSystem->OnWindowShown(*this);
 }
 
@@ -55,7 +56,7 @@ void THeadlessWindow::Restore() {
 }
 
 void THeadlessWindow::Activate() {
-  if (!FSystem || !FVisible) return;
+  if (!FSystem || !FVisible || FPopup) return;
   FSystem->Raise(this);
   FSystem->SetActive(this);
 }
@@ -143,8 +144,10 @@ void THeadlessWindowSystem::Raise(THeadlessWindow* window) {
     return;
   }
   if (FActive && !FActive->FVisible) {
+    // A popup never becomes active: the topmost other window does.
     const std::vector<THeadlessWindow*> visible = Windows();
-    SetActive(visible.empty() ? nullptr : visible.front());
+    auto next = std::find_if(visible.begin(), visible.end(), [](THeadlessWindow* w) { return !w->FPopup; });
+    SetActive(next == visible.end() ? nullptr : *next);
   }
   if (FHover && !FHover->FVisible) FHover = nullptr;
   if (FPressed && !FPressed->FVisible) FPressed = nullptr;
@@ -231,7 +234,7 @@ bool THeadlessWindowSystem::MouseDown(int screenX, int screenY, TMouseButton but
   THeadlessWindow* target = WindowAt(screenX, screenY);
   if (!Accepts(target)) return false;
   std::weak_ptr<bool> alive = target->FAlive;
-  if (FActive != target) {
+  if (FActive != target && !target->FPopup) {
     Raise(target);
     SetActive(target);
     if (alive.expired()) return true;

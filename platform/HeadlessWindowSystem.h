@@ -45,6 +45,7 @@ class THeadlessWindow : public TNativeWindow {
   int FrameCount() const { return FFrameCount; }
   bool MoveStarted() const { return FMoveStarted; }
   TNativeWindow* Owner() const { return FOwner; }
+  bool Popup() const { return FPopup; }
   // Runs a pending paint now instead of waiting for the loop.
   void PaintNow();
 
@@ -59,6 +60,7 @@ class THeadlessWindow : public TNativeWindow {
   bool FVisible{false};
   bool FTopmost{false};
   bool FShowInTaskbar{true};
+  bool FPopup{false};
   bool FEnabled{true};
   bool FMinimized{false};
   bool FCaptured{false};

@@ -88,6 +88,9 @@ struct TWindowParams {
   bool ShowInTaskbar{true};
   bool Transparent{false};        // the frame's alpha is shown (ARGB visual where a compositor runs)
   TNativeWindow* Owner{nullptr};  // a dialog's owner stays below it and under one taskbar entry
+  // A drop-down popup: placed exactly where asked, never decorated, never in the taskbar, and
+  // never activated (the window that opened it keeps the keyboard and its active state).
+  bool Popup{false};
 };
 
 class TNativeWindow {

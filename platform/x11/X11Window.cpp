@@ -32,7 +32,7 @@ TX11Window::TX11Window(TX11WindowSystem* system, const TWindowParams& params)
       FBounds(params.Bounds),
       FTitle(params.Title),
       FTopmost(params.Topmost),
-      FShowInTaskbar(params.ShowInTaskbar) {
+      FShowInTaskbar(params.ShowInTaskbar && !params.Popup) {
   xcb_connection_t* c = system->FConnection;
   const xcb_screen_t* screen = system->FScreen;
   if (params.Owner) FTransientFor = static_cast<TX11Window*>(params.Owner)->FId;
@@ -48,10 +48,16 @@ TX11Window::TX11Window(TX11WindowSystem* system, const TWindowParams& params)
     xcb_create_colormap(c, XCB_COLORMAP_ALLOC_NONE, colormap, screen->root, visual);
   }
   FId = xcb_generate_id(c);
-  const uint32_t mask =
-      XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_BIT_GRAVITY | XCB_CW_EVENT_MASK | XCB_CW_COLORMAP;
+  // A popup bypasses the window manager (override-redirect): exactly placed, undecorated, and
+  // never given the focus, so the window that opened it stays active.
+  FPopup = params.Popup;
+  const uint32_t mask = XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_BIT_GRAVITY |
+                        XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK | XCB_CW_COLORMAP;
   const uint32_t values[] = {
-      XCB_BACK_PIXMAP_NONE, 0, XCB_GRAVITY_NORTH_WEST,
+      XCB_BACK_PIXMAP_NONE,
+      0,
+      XCB_GRAVITY_NORTH_WEST,
+      FPopup ? 1u : 0u,
       XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE |
           XCB_EVENT_MASK_FOCUS_CHANGE | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
           XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW |
@@ -179,7 +185,7 @@ void TX11Window::Show(bool activate) {
   if (!FVisible) {
     // A window shown while the others of the program are disabled is their modal dialog: it
     // stays above the owner and shares its taskbar entry.
-    if (!FTransientFor) {
+    if (!FTransientFor && !FPopup) {
       for (TX11Window* w : FSystem->FWindows)
         if (w != this && w->FVisible && !w->FEnabled && !w->FMinimized && w->FShowInTaskbar)
           FTransientFor = w->FId;
@@ -264,7 +270,7 @@ void TX11Window::Restore() {
 }
 
 void TX11Window::Activate() {
-  if (!FSystem || !FVisible) return;
+  if (!FSystem || !FVisible || FPopup) return;
   if (FMinimized) {
     Restore();
     return;
