@@ -85,6 +85,7 @@ TRdComboBox::~TRdComboBox() {
 void TRdComboBox::Loaded() {
   TComboBox::Loaded();
   FAllSkin.Apply(true);
+  if (FComboboxHeight > 0) SetHeight(FComboboxHeight);
 }
 
 // ---------------------------------------------------------------------------------------------
