@@ -25,6 +25,7 @@ enum {
 };
 
 constexpr int kWheelNotch = 120;
+constexpr TColor kPlainTrack = 0xE8E8E8;  // the track without a background picture
 
 }  // namespace
 
@@ -54,8 +55,6 @@ const TClassInfo& TRdScrollBar::StaticClass() {
 
 TRdScrollBar::TRdScrollBar(TComponent* owner) : TWinControl(owner) {
   InitBounds(0, 0, 16, 121);
-  SetParentColor(false);
-  SetColor(0xE8E8E8);
 }
 
 void TRdScrollBar::Loaded() {
@@ -253,7 +252,7 @@ void TRdScrollBar::Paint(TPainter& painter) {
   bgBottom.Draw(painter, Span(m.Length - bottomLength, bottomLength));
   const TRect middle = Span(topLength, m.Length - topLength - bottomLength);
   if (!FImages.Image(kBg).Draw(painter, middle, &FImages.ScrollBgOption().Grid()))
-    painter.FillRect(middle, Color());
+    painter.FillRect(middle, kPlainTrack);
   if (m.ArrowLength > 0) {
     Pic(kBtnBack, kBtnBackHot, FHot == spArrowBack).Draw(painter, Span(0, m.ArrowLength));
     Pic(kBtnForward, kBtnForwardHot, FHot == spArrowForward)
