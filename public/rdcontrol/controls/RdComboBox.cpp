@@ -193,6 +193,8 @@ void TRdComboBox::DropDown() {
   form.SetAlphaBlendValue(255);
   form.Invalidate();
   TCustomForm::SetPopupWatch(this);
+  // The list's keys arrive through the focused face.
+  if (CanFocus()) SetFocus();
   Invalidate();
   if (OnDropDownShow) OnDropDownShow(this);
 }
@@ -282,4 +284,15 @@ void TRdComboBox::KeyDown(uint16_t& key, uint32_t shift) {
 void TRdComboBox::DoExit() {
   CloseUp();
   TComboBox::DoExit();
+}
+
+// A face that hides or is disabled takes its list away with it.
+void TRdComboBox::VisibleChanged() {
+  TComboBox::VisibleChanged();
+  if (!Visible()) CloseUp();
+}
+
+void TRdComboBox::EnabledChanged() {
+  TComboBox::EnabledChanged();
+  if (!Enabled()) CloseUp();
 }

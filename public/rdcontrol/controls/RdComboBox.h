@@ -79,6 +79,8 @@ class TRdComboBox : public TComboBox, private TPopupWatch {
   void MouseDown(TMouseButton button, uint32_t shift, int x, int y) override;
   void KeyDown(uint16_t& key, uint32_t shift) override;
   void DoExit() override;
+  void VisibleChanged() override;
+  void EnabledChanged() override;
 
  private:
   void WatchedMouseDown(int screenX, int screenY) override;

@@ -172,6 +172,8 @@ TEST_F(RdComboBoxTest, ClosingWithoutAChoiceKeepsTheSelection) {
       {"a right click on the face", [&] { ClickFace(mbRight); }},
       {"a middle click on the face", [&] { ClickFace(mbMiddle); }},
       {"Escape", [&] { Screen->KeyDown(VK_ESCAPE); }},
+      {"the combo box hidden", [&] { Combo->Hide(); }},
+      {"the combo box disabled", [&] { Combo->SetEnabled(false); }},
       {"another window activated",
        [&] {
          Screen->MouseMove(1500, 900);
@@ -181,7 +183,8 @@ TEST_F(RdComboBoxTest, ClosingWithoutAChoiceKeepsTheSelection) {
   Combo->OnClick = nullptr;
   for (const TCase& c : cases) {
     Form->NativeWindow()->Activate();
-    Combo->SetFocus();
+    Combo->Show();
+    Combo->SetEnabled(true);
     Combo->DropDown();
     ASSERT_TRUE(Combo->DroppedDown()) << c.Name;
     Screen->MouseMove(Row(5).X, Row(5).Y);
