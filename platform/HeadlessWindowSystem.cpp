@@ -164,8 +164,10 @@ void THeadlessWindowSystem::Raise(THeadlessWindow* window) {
     return;
   }
   if (FActive && !FActive->FVisible) {
+    // A popup never becomes active: the topmost other window does.
     const std::vector<THeadlessWindow*> visible = Windows();
-    SetActive(visible.empty() ? nullptr : visible.front());
+    auto next = std::find_if(visible.begin(), visible.end(), [](THeadlessWindow* w) { return !w->FPopup; });
+    SetActive(next == visible.end() ? nullptr : *next);
   }
   if (FHover && !FHover->FVisible) FHover = nullptr;
   if (FPressed && !FPressed->FVisible) FPressed = nullptr;
@@ -252,7 +254,7 @@ bool THeadlessWindowSystem::MouseDown(int screenX, int screenY, TMouseButton but
   THeadlessWindow* target = WindowAt(screenX, screenY);
   if (!Accepts(target)) return false;
   std::weak_ptr<bool> alive = target->FAlive;
-  if (FActive != target) {
+  if (FActive != target && !target->FPopup) {
     Raise(target);
     SetActive(target);
     if (alive.expired()) return true;

@@ -160,6 +160,10 @@ class TControl : public TComponent {
   void HandleMouseLeave();
   // Fires OnClick: a press and a release of the left button inside the control.
   virtual void Click();
+  // A wheel turn over the control (delta 120 per notch, positive away from the user, x and y in
+  // client coordinates); true when the control used it. The window offers a turn to the control
+  // under the mouse first, then to its parents, then to the focused control.
+  virtual bool MouseWheel(int /*delta*/, uint32_t /*shift*/, int /*x*/, int /*y*/) { return false; }
 
   // --- events ---
   TNotifyEvent OnClick;

@@ -8,6 +8,7 @@
 #include "platform/Resources.h"
 #include "public/rdcontrol/controls/ApplicationHint.h"
 #include "public/rdcontrol/controls/ControlClasses.h"
+#include "public/rdcontrol/controls/PopupWatch.h"
 #include "public/rdcontrol/graphics/Painter.h"
 #include "public/rdcontrol/graphics/PngCodec.h"
 #include "public/rdcontrol/graphics/WindowFrame.h"
@@ -43,6 +44,8 @@ std::vector<TCustomForm*>& LiveForms() {
   static auto* forms = new std::vector<TCustomForm*>;  // outlives every static form
   return *forms;
 }
+
+TPopupWatch* GPopupWatch = nullptr;
 
 }  // namespace
 
@@ -150,7 +153,7 @@ void TCustomForm::SetVisible(bool visible) {
     Perform(TFormMessage::Showing);
     if (FWindow) {
       PaintFrame();
-      FWindow->Show(true);
+      FWindow->Show(!FPopup);
     }
     Perform(TFormMessage::Shown);
   } else {
@@ -278,6 +281,7 @@ TNativeWindow& TCustomForm::HandleNeeded() {
   params.Topmost = FFormStyle == fsStayOnTop;
   params.ShowInTaskbar = FShowInTaskbar;
   params.Transparent = FAlphaBlend;
+  params.Popup = FPopup;
   FWindow = TWindowSystem::Current().CreateNativeWindow(params);
   AttachWindowEvents();
   if (Opacity() != 255) FWindow->SetOpacity(Opacity());
@@ -292,6 +296,7 @@ void TCustomForm::AttachWindowEvents() {
   w.OnMouseUp = [this](const TMouseEvent& e) { MouseUpAt(e.X, e.Y, e.Button, e.Shift); };
   w.OnMouseMove = [this](const TMouseEvent& e) { MouseMoveAt(e.X, e.Y, e.Shift); };
   w.OnMouseLeave = [this] { MouseLeaveWindow(); };
+  w.OnMouseWheel = [this](const TMouseEvent& e) { MouseWheelAt(e.X, e.Y, e.WheelDelta, e.Shift); };
   w.OnKeyDown = [this](const TKeyEvent& e) { KeyDownEvent(e.Key, e.Shift); };
   w.OnKeyUp = [this](const TKeyEvent& e) { KeyUpEvent(e.Key, e.Shift); };
   w.OnKeyChar = [this](const TKeyEvent& e) { KeyCharEvent(e.Text); };
@@ -302,6 +307,7 @@ void TCustomForm::AttachWindowEvents() {
     BoundsChangedFrom(left, top, width, height);
   };
   w.OnFocusChanged = [this](bool focused) {
+    if (!focused && GPopupWatch) GPopupWatch->WatchedDeactivate();
     if (focused && OnActivate) OnActivate(this);
     Perform(focused ? TFormMessage::Activated : TFormMessage::Deactivated);
   };
@@ -428,8 +434,22 @@ void TCustomForm::SetCaptureControl(TControl* control) {
   if (FWindow) FWindow->SetMouseCapture(control != nullptr);
 }
 
+void TCustomForm::SetPopupWatch(TPopupWatch* watch) {
+  GPopupWatch = watch;
+}
+
+TPopupWatch* TCustomForm::PopupWatch() {
+  return GPopupWatch;
+}
+
 void TCustomForm::MouseDownAt(int x, int y, TMouseButton button, uint32_t shift, int clickCount) {
   TApplicationHint::Instance().Cancel();
+  if (GPopupWatch) {
+    // The watch may close a popup, even this form: the press goes on only while it lives.
+    std::weak_ptr<bool> alive = FAlive;
+    GPopupWatch->WatchedMouseDown(Left() + x, Top() + y);
+    if (alive.expired() || !Visible()) return;
+  }
   TControl* target = FCapture ? FCapture : RouteTarget(x, y);
   UpdateHover(RouteTarget(x, y));
   if (target->IsWindowed()) {
@@ -464,6 +484,17 @@ void TCustomForm::MouseMoveAt(int x, int y, uint32_t shift) {
 void TCustomForm::MouseLeaveWindow() {
   if (!FCapture) UpdateHover(nullptr);
   if (TApplicationHint* hint = TApplicationHint::Existing()) hint->Leave();
+}
+
+void TCustomForm::MouseWheelAt(int x, int y, int delta, uint32_t shift) {
+  for (TControl* c = RouteTarget(x, y); c; c = c->Parent()) {
+    const TPoint local = c->WindowToClient({x, y});
+    if (c->MouseWheel(delta, shift, local.X, local.Y)) return;
+  }
+  if (FActiveControl && FActiveControl != this) {
+    const TPoint local = FActiveControl->WindowToClient({x, y});
+    FActiveControl->MouseWheel(delta, shift, local.X, local.Y);
+  }
 }
 
 void TCustomForm::KeyDownEvent(uint16_t key, uint32_t shift) {

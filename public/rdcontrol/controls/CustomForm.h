@@ -10,6 +10,7 @@
 #include "public/rdcontrol/graphics/Bitmap.h"
 
 class TEventLoop;
+class TPopupWatch;
 
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 enum TPosition {
@@ -98,6 +99,13 @@ class TCustomForm : public TWinControl {
   void KeyDownEvent(uint16_t key, uint32_t shift);
   void KeyUpEvent(uint16_t key, uint32_t shift);
   void KeyCharEvent(const std::string& text);
+  // A wheel turn: offered to the control under the mouse, then to its parents, then to the
+  // focused control.
+  void MouseWheelAt(int x, int y, int delta, uint32_t shift);
+
+  // The open popup that sees presses and deactivation first (null: none).
+  static void SetPopupWatch(TPopupWatch* watch);
+  static TPopupWatch* PopupWatch();
 
   TControl* HoverControl() const { return FHover; }
   TControl* CaptureControl() const { return FCapture; }
@@ -130,6 +138,10 @@ class TCustomForm : public TWinControl {
   void SetTextHeight(int v) { FTextHeight = v; }
   bool ShowInTaskbar() const { return FShowInTaskbar; }
   void SetShowInTaskbar(bool on);
+  // A popup window (a drop-down list): exactly placed, out of the taskbar, and shown without
+  // taking the activation from the window that opened it. Set before the window is created.
+  bool Popup() const { return FPopup; }
+  void SetPopup(bool on) { FPopup = on; }
 
   // Sends a message through WindowProc.
   void Perform(TFormMessage message);
@@ -180,6 +192,7 @@ class TCustomForm : public TWinControl {
   int FPixelsPerInch{96};
   int FTextHeight{13};
   bool FShowInTaskbar{true};
+  bool FPopup{false};
   bool FShownOnce{false};
   bool FClosing{false};
   int FModalLevel{0};

@@ -12,6 +12,7 @@ class TRdScrollBarImages : public TPersistent {
   static const char* const* Names();
   TRdScrollBarImages();
   TPicture& Image(int index) { return FImages[index]; }
+  const TPicture& Image(int index) const { return FImages[index]; }
   TDesignRect& ScrollBgOption() { return FScrollBgOption; }
   TDesignRect& TrackOption() { return FTrackOption; }
 

@@ -29,6 +29,9 @@
 #include "platform/linux/LinuxFolderPicker.h"
 #include "public/rdcontrol/controls/Control.h"
 #include "public/rdcontrol/controls/Edit.h"
+#include "public/rdcontrol/controls/RdComboBox.h"
+#include "public/rdcontrol/controls/RdComboListBox.h"
+#include "public/rdcontrol/controls/RdComboListForm.h"
 #include "public/rdcontrol/controls/RdHtmLabel.h"
 #include "public/rdcontrol/controls/RdImageButton.h"
 #include "public/rdcontrol/graphics/TextLayout.h"
@@ -614,6 +617,28 @@ TEST_F(FrmQVBDownloaderTest, LayoutCentresAndSizesAfterTranslation) {
   install.SetWidth(600);
   Form->ApplyLangLayout();
   EXPECT_FALSE(install.ShowHint());
+}
+
+TEST_F(FrmQVBDownloaderTest, TheLanguageBoxOpensItsListAndAChoiceRetranslatesTheWindow) {
+  ASSERT_TRUE(Start());
+  auto& box = Form->Ctl<TRdComboBox>("Cbx_Language");
+  box.Show();  // hidden in the installer; shown here to be used as a person would
+  TControl& install = Form->Ctl<TControl>("lbl_AgreenInstall");
+  const std::string translated = install.Caption();
+  install.SetCaption("scribbled");
+  Click("Cbx_Language");
+  ASSERT_TRUE(box.DroppedDown());
+  EXPECT_EQ(box.ListBox()->Count(), 1);
+  const TWindowRect list = box.ListForm()->NativeWindow()->Bounds();
+  const TPoint face = box.ClientToWindow({0, box.Height()});
+  EXPECT_EQ(list,
+            (TWindowRect{Form->Left() + face.X, Form->Top() + face.Y, box.Width(), box.FItemHeight + 2}));
+  EXPECT_EQ(Windows->ActiveWindow(), MainWindow);
+
+  Windows->Click(list.Left + 20, list.Top + 1 + box.FItemHeight / 2);
+  EXPECT_FALSE(box.DroppedDown());
+  EXPECT_EQ(box.ItemIndex(), 0);
+  EXPECT_EQ(install.Caption(), translated);
 }
 
 TEST_F(FrmQVBDownloaderTest, PointerDetails) {
