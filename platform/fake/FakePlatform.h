@@ -12,6 +12,8 @@ class TFakeInstanceLocks;
 class TFakeFolderPicker;
 class TFakeTaskbarProgress;
 class TFakeShellLinks;
+class TFakeTrayService;
+class TFakeNotificationService;
 
 // The in-memory platform for unit tests: Windows paths and drives, a manual clock, recorded
 // process starts, collected debug lines. The concrete fakes are reachable to arrange a test
@@ -40,4 +42,6 @@ class TFakePlatform : public TPlatform {
   TFakeTaskbarProgress& FakeTaskbar() const;
   std::unique_ptr<TTaskbarProgress> ReplaceTaskbar(std::unique_ptr<TTaskbarProgress> taskbar);
   TFakeShellLinks& FakeShellLinks() const;
+  TFakeTrayService& FakeTray() const;
+  TFakeNotificationService& FakeNotifications() const;
 };
