@@ -237,7 +237,8 @@ void TCCTrayIcon::UpdateIcon() {
 void TCCTrayIcon::HookOwnerForm() {
   TCustomForm* form = OwnerForm();
   TNativeWindow* window = form ? form->NativeWindow() : nullptr;
-  if (!window) return;
+  if (!window || window == FHookedWindow) return;
+  FHookedWindow = window;
   auto previous = window->OnMinimizedChanged;
   window->OnMinimizedChanged = [this, previous, alive = std::weak_ptr<bool>(FAlive)](bool minimized) {
     if (previous) previous(minimized);

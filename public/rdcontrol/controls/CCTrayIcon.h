@@ -11,6 +11,7 @@
 
 class TCustomForm;
 class TBitmap;
+class TNativeWindow;
 
 // The notification-area icon: shown through the platform's tray while Enabled, its picture
 // taken from IconList (stepped through by the animation timer) or Icon, its tool tip the Hint
@@ -150,6 +151,7 @@ class TCCTrayIcon : public TComponent {
   bool FMenuOpen{false};
   bool FRestoring{false};
   bool FStartHidden{false};
+  TNativeWindow* FHookedWindow{nullptr};  // whose minimise notifications the icon takes
   int FLastX{0};
   int FLastY{0};
   TEventLoop::TTimerId FTimer{0};
