@@ -96,3 +96,13 @@ TFakeTrayService& TFakePlatform::FakeTray() const {
 TFakeNotificationService& TFakePlatform::FakeNotifications() const {
   return static_cast<TFakeNotificationService&>(Notifications());
 }
+
+std::unique_ptr<TTrayService> TFakePlatform::ReplaceTray(std::unique_ptr<TTrayService> tray) {
+  std::swap(FTray, tray);
+  return tray;
+}
+std::unique_ptr<TNotificationService> TFakePlatform::ReplaceNotifications(
+    std::unique_ptr<TNotificationService> notifications) {
+  std::swap(FNotifications, notifications);
+  return notifications;
+}

@@ -42,6 +42,10 @@ class TFakePlatform : public TPlatform {
   TFakeTaskbarProgress& FakeTaskbar() const;
   std::unique_ptr<TTaskbarProgress> ReplaceTaskbar(std::unique_ptr<TTaskbarProgress> taskbar);
   TFakeShellLinks& FakeShellLinks() const;
+  // The recording tray and notification server, while no other ones replaced them.
   TFakeTrayService& FakeTray() const;
   TFakeNotificationService& FakeNotifications() const;
+  std::unique_ptr<TTrayService> ReplaceTray(std::unique_ptr<TTrayService> tray);
+  std::unique_ptr<TNotificationService> ReplaceNotifications(
+      std::unique_ptr<TNotificationService> notifications);
 };
