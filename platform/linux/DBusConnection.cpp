@@ -12,7 +12,7 @@ std::unique_ptr<TDBusConnection> TDBusConnection::OpenSession(TEventLoop& loop) 
 }
 
 TDBusConnection::TDBusConnection(TEventLoop& loop, sd_bus* bus) : FLoop(loop), FBus(bus) {
-  Update();
+  Arm();
 }
 
 TDBusConnection::~TDBusConnection() {
@@ -30,6 +30,10 @@ void TDBusConnection::Process() {
 
 void TDBusConnection::Update() {
   Process();
+  Arm();
+}
+
+void TDBusConnection::Arm() {
   const int fd = sd_bus_get_fd(FBus);
   const int busEvents = sd_bus_get_events(FBus);
   if (fd < 0 || busEvents < 0) {

@@ -7,8 +7,9 @@
 
 // A connection to the session bus driven by the GUI event loop: the bus socket is watched for
 // the events the library asks for and its next timeout runs on a loop timer, so messages are
-// processed as they arrive, without a thread and without polling. After queuing messages call
-// Update so that pending output gets written when the socket takes it.
+// processed as they arrive, without a thread and without polling. Messages are processed (and
+// their callbacks run) only from the loop, never inside a caller's request: after queuing
+// messages call Arm, so that output still pending gets written when the socket takes it.
 class TDBusConnection {
  public:
   // Opens the session bus named by DBUS_SESSION_BUS_ADDRESS; null when there is none.
@@ -18,18 +19,19 @@ class TDBusConnection {
   TDBusConnection& operator=(const TDBusConnection&) = delete;
 
   sd_bus* Bus() const { return FBus; }
-  // Processes what is ready and re-arms the watch and the timer.
-  void Update();
+  // Re-arms the watch and the timer for what the bus waits for now.
+  void Arm();
 
  private:
   TDBusConnection(TEventLoop& loop, sd_bus* bus);
   void Process();
+  // Processes what is ready, then re-arms.
+  void Update();
 
   TEventLoop& FLoop;
   sd_bus* FBus;
   TEventLoop::TWatchId FWatch{0};
   int FWatchEvents{0};
   TEventLoop::TTimerId FTimer{0};
-  bool FUpdatePosted{false};
   std::shared_ptr<bool> FAlive{std::make_shared<bool>(true)};
 };

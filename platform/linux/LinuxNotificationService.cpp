@@ -1,6 +1,7 @@
 #include "platform/linux/LinuxNotificationService.h"
 
 #include <cstring>
+#include <vector>
 
 #include "platform/linux/DBusConnection.h"
 
@@ -19,38 +20,64 @@ bool TLinuxNotificationService::Connect() {
     FConnection = TDBusConnection::OpenSession(TEventLoop::Main());
     if (!FConnection) return false;
     sd_bus* bus = FConnection->Bus();
-    sd_bus_match_signal_async(bus, &FClosedSlot, kServerName, kServerPath, kServerName, "NotificationClosed",
-                              &OnClosedSignal, nullptr, this);
-    sd_bus_match_signal_async(bus, &FActionSlot, kServerName, kServerPath, kServerName, "ActionInvoked",
-                              &OnActionSignal, nullptr, this);
+    // Matched by path and interface: the signals carry the server's unique name, not kServerName.
+    // Notifications wait for both matches: a server may answer at once.
+    if (sd_bus_match_signal_async(bus, &FClosedSlot, nullptr, kServerPath, kServerName, "NotificationClosed",
+                                  &OnClosedSignal, &OnMatchInstalled, this) < 0 ||
+        sd_bus_match_signal_async(bus, &FActionSlot, nullptr, kServerPath, kServerName, "ActionInvoked",
+                                  &OnActionSignal, &OnMatchInstalled, this) < 0)
+      FMatchesPending = 0;
+    FConnection->Arm();
   }
   return FConnection != nullptr;
 }
 
 uint32_t TLinuxNotificationService::Show(const TNotification& n) {
   if (!Connect()) return 0;
+  const uint32_t handle = FNextHandle++;
+  FShown[handle].Waiting = n;
+  if (FMatchesPending == 0 && !Send(handle)) return 0;
+  return handle;
+}
+
+int TLinuxNotificationService::OnMatchInstalled(sd_bus_message*, void* data, sd_bus_error*) {
+  auto& self = *static_cast<TLinuxNotificationService*>(data);
+  if (self.FMatchesPending > 0 && --self.FMatchesPending == 0) {
+    std::vector<uint32_t> waiting;
+    for (const auto& [handle, shown] : self.FShown)
+      if (!shown.Sent) waiting.push_back(handle);
+    for (uint32_t handle : waiting)
+      if (!self.Send(handle) && self.OnClosed) self.OnClosed(handle, TNotificationEnd::Other);
+  }
+  return 0;
+}
+
+// Sends the Notify call of a waiting notification; false (and the notification is forgotten)
+// when it cannot be sent.
+bool TLinuxNotificationService::Send(uint32_t handle) {
+  TShown& shown = FShown[handle];
+  const TNotification& n = shown.Waiting;
+  shown.Sent = true;
   sd_bus* bus = FConnection->Bus();
   sd_bus_message* m = nullptr;
-  if (sd_bus_message_new_method_call(bus, &m, kServerName, kServerPath, kServerName, "Notify") < 0) return 0;
+  int r = sd_bus_message_new_method_call(bus, &m, kServerName, kServerPath, kServerName, "Notify");
   // The "default" action makes a click on the notification an ActionInvoked signal.
-  int r =
-      sd_bus_message_append(m, "susss", n.AppName.c_str(), uint32_t(0), "", n.Title.c_str(), n.Body.c_str());
+  if (r >= 0)
+    r = sd_bus_message_append(m, "susss", n.AppName.c_str(), uint32_t(0), "", n.Title.c_str(),
+                              n.Body.c_str());
   if (r >= 0) r = sd_bus_message_append(m, "as", 2, "default", "");
   if (r >= 0) r = sd_bus_message_append(m, "a{sv}", 0);
   if (r >= 0) r = sd_bus_message_append(m, "i", int32_t(n.TimeoutMs));
-  sd_bus_slot* slot = nullptr;
-  if (r >= 0) r = sd_bus_call_async(bus, &slot, m, &OnNotifyReply, this, 0);
-  uint64_t cookie = 0;
-  if (r >= 0) r = sd_bus_message_get_cookie(m, &cookie);
+  if (r >= 0) r = sd_bus_call_async(bus, &shown.Reply, m, &OnNotifyReply, this, 0);
+  if (r >= 0) r = sd_bus_message_get_cookie(m, &shown.Cookie);
   sd_bus_message_unref(m);
   if (r < 0) {
-    sd_bus_slot_unref(slot);
-    return 0;
+    sd_bus_slot_unref(shown.Reply);
+    FShown.erase(handle);
+    return false;
   }
-  const uint32_t handle = FNextHandle++;
-  FShown[handle] = TShown{cookie, slot, 0, false};
-  FConnection->Update();
-  return handle;
+  FConnection->Arm();
+  return true;
 }
 
 int TLinuxNotificationService::OnNotifyReply(sd_bus_message* reply, void* data, sd_bus_error*) {
@@ -75,12 +102,17 @@ int TLinuxNotificationService::OnNotifyReply(sd_bus_message* reply, void* data, 
 void TLinuxNotificationService::SendClose(uint32_t serverId) {
   sd_bus_call_method_async(FConnection->Bus(), nullptr, kServerName, kServerPath, kServerName,
                            "CloseNotification", nullptr, nullptr, "u", serverId);
-  FConnection->Update();
+  FConnection->Arm();
 }
 
 void TLinuxNotificationService::Close(uint32_t handle) {
   auto it = FShown.find(handle);
   if (it == FShown.end() || it->second.CloseAsked) return;
+  if (!it->second.Sent) {
+    FShown.erase(it);
+    if (OnClosed) OnClosed(handle, TNotificationEnd::Closed);
+    return;
+  }
   it->second.CloseAsked = true;
   if (it->second.ServerId) SendClose(it->second.ServerId);
 }

@@ -136,7 +136,7 @@ void TLinuxTrayItem::Register() {
   // appear (the name-owner match below).
   sd_bus_call_method_async(FConnection->Bus(), nullptr, kWatcherName, "/StatusNotifierWatcher", kWatcherName,
                            "RegisterStatusNotifierItem", nullptr, nullptr, "s", FBusName.c_str());
-  FConnection->Update();
+  FConnection->Arm();
 }
 
 bool TLinuxTrayItem::Show() {
@@ -169,13 +169,13 @@ void TLinuxTrayItem::Hide() {
   Release();
   // Watchers drop the item when its name goes.
   sd_bus_release_name_async(FConnection->Bus(), nullptr, FBusName.c_str(), nullptr, nullptr);
-  FConnection->Update();
+  FConnection->Arm();
 }
 
 void TLinuxTrayItem::Emit(const char* signal) {
   if (!FShown) return;
   sd_bus_emit_signal(FConnection->Bus(), kObjectPath, kItemInterface, signal, "");
-  FConnection->Update();
+  FConnection->Arm();
 }
 
 void TLinuxTrayItem::SetIcon(const TTrayPixmap& icon) {

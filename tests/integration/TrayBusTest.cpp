@@ -112,6 +112,20 @@ class TrayBusTest : public TTempFolderTest {
   pid_t Daemon{0}, Watcher{0}, Server{0};
 };
 
+// An icon named Tray on the session bus's tray, on the fake platform otherwise.
+struct TBusTray {
+  TBusTray() {
+    Fake->ReplaceTray(std::make_unique<TLinuxTrayService>());
+    Icon.SetName("Tray");
+  }
+  void Load() {
+    Icon.BeginLoading();
+    Icon.Loaded();
+  }
+  TFakePlatformScope Fake;
+  TCCTrayIcon Icon;
+};
+
 TBitmap RedDot() {
   TBitmap b(1, 1);
   b.SetPixel(0, 0, MakePixel(0xFF, 0, 0, 0xFF));
@@ -120,18 +134,15 @@ TBitmap RedDot() {
 
 TEST_F(TrayBusTest, TheItemRegistersWithItsPropertiesAndActivateIsALeftDoubleClick) {
   Watcher = StartDouble(SNI_WATCHER_DOUBLE, "watcher.txt");
-  TFakePlatformScope fake;
-  fake->ReplaceTray(std::make_unique<TLinuxTrayService>());
-  TCCTrayIcon tray;
-  tray.SetName("Tray");
+  TBusTray bus;
+  TCCTrayIcon& tray = bus.Icon;
   tray.FRestoreOn = TCCTrayIcon::ticNone;
   tray.Icon().SetBitmap(RedDot());
   tray.SetHint(std::string(126, 'h') + "cut");
   std::vector<std::string> events;
   tray.OnLButtonDown = [&](TComponent*) { events.push_back("down"); };
   tray.OnLButtonDblClick = [&](TComponent*) { events.push_back("dbl"); };
-  tray.BeginLoading();
-  tray.Loaded();
+  bus.Load();
   ASSERT_TRUE(Reported("watcher.txt", "activated"));
   ASSERT_TRUE(RunUntil([&] { return events.size() == 2; }));
   EXPECT_EQ(events, (std::vector<std::string>{"down", "dbl"}));
@@ -147,13 +158,10 @@ TEST_F(TrayBusTest, TheItemRegistersWithItsPropertiesAndActivateIsALeftDoubleCli
 
 TEST_F(TrayBusTest, ANewWatcherGetsTheItemAgain) {
   Watcher = StartDouble(SNI_WATCHER_DOUBLE, "first.txt");
-  TFakePlatformScope fake;
-  fake->ReplaceTray(std::make_unique<TLinuxTrayService>());
-  TCCTrayIcon tray;
-  tray.SetName("Tray");
+  TBusTray bus;
+  TCCTrayIcon& tray = bus.Icon;
   tray.SetHint("Installing");
-  tray.BeginLoading();
-  tray.Loaded();
+  bus.Load();
   ASSERT_TRUE(Reported("first.txt", "activated"));
   Stop(Watcher);
   Watcher = StartDouble(SNI_WATCHER_DOUBLE, "second.txt");
@@ -163,12 +171,9 @@ TEST_F(TrayBusTest, ANewWatcherGetsTheItemAgain) {
 }
 
 TEST_F(TrayBusTest, WithoutAWatcherTheItemWaitsAndRegistersWhenOneComes) {
-  TFakePlatformScope fake;
-  fake->ReplaceTray(std::make_unique<TLinuxTrayService>());
-  TCCTrayIcon tray;
-  tray.SetName("Tray");
-  tray.BeginLoading();
-  tray.Loaded();
+  TBusTray bus;
+  TCCTrayIcon& tray = bus.Icon;
+  bus.Load();
   EXPECT_TRUE(tray.Enabled());
   Loop.PumpFor(300);  // the refused registration comes back
   Watcher = StartDouble(SNI_WATCHER_DOUBLE, "late.txt");
@@ -190,7 +195,7 @@ TEST_F(TrayBusTest, TheBalloonSendsNotifyAndTheExpiryIsTheTraysTimeout) {
   tray.OnBalloonHintClose = [&](TComponent*) { events.push_back("timed out"); };
   tray.OnBalloonHintHide = [&](TComponent*) { events.push_back("hidden"); };
   balloon.ShowHint();
-  ASSERT_TRUE(RunUntil([&] { return !events.empty(); }));
+  ASSERT_TRUE(RunUntil([&] { return !events.empty(); })) << ReadBytes(Path("server.txt"));
   EXPECT_EQ(events, (std::vector<std::string>{"timed out"}));
   EXPECT_FALSE(balloon.Showing());
   EXPECT_EQ(Lines("server.txt"),

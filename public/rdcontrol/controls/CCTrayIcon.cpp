@@ -19,6 +19,13 @@ const TEnumInfo ClickNames{"TCCTrayIconClicks",
                             {"ticRightDblClick", 5},
                             {"ticRightClickUp", 6}}};
 
+// Sets a flag for the life of the scope.
+struct TFlagScope {
+  explicit TFlagScope(bool& flag) : Flag(flag) { Flag = true; }
+  ~TFlagScope() { Flag = false; }
+  bool& Flag;
+};
+
 TBitmap& ApplicationIcon() {
   static TBitmap icon;
   return icon;
@@ -266,11 +273,7 @@ void TCCTrayIcon::MinimizeApp() {
 
 void TCCTrayIcon::RestoreApp() {
   if (FMenuOpen || FRestoring) return;
-  FRestoring = true;
-  struct TDone {
-    bool& Flag;
-    ~TDone() { Flag = false; }
-  } done{FRestoring};
+  TFlagScope restoring{FRestoring};
   TCustomForm* form = OwnerForm();
   TNativeWindow* window = form ? form->NativeWindow() : nullptr;
   if (window && window->Minimized()) window->Restore();
@@ -382,11 +385,7 @@ void TCCTrayIcon::ShowPopupMenu(int x, int y) {
   if (!FPopupMenu) return;
   if (TCustomForm* form = OwnerForm())
     if (TNativeWindow* window = form->NativeWindow()) window->Activate();
-  FMenuOpen = true;
-  struct TDone {
-    bool& Flag;
-    ~TDone() { Flag = false; }
-  } done{FMenuOpen};
+  TFlagScope menuOpen{FMenuOpen};
   if (OnPopupMenu) OnPopupMenu(FPopupMenu, x, y);
 }
 
