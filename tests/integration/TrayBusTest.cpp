@@ -154,6 +154,9 @@ TEST_F(TrayBusTest, TheItemRegistersWithItsPropertiesAndActivateIsALeftDoubleCli
                 "activated"}));
   tray.SetHint("Almost done");
   EXPECT_TRUE(Reported("watcher.txt", "tooltip Almost done"));
+  TBitmap blue(2, 1, MakePixel(0, 0, 0xFF, 0xFF));
+  tray.Icon().SetBitmap(blue);
+  EXPECT_TRUE(Reported("watcher.txt", "icon 2x1:ff0000ffff0000ff"));
 }
 
 TEST_F(TrayBusTest, ANewWatcherGetsTheItemAgain) {

@@ -251,6 +251,18 @@ TEST_F(CCTrayIconTest, TrayClicksFollowTheRestoreAndMenuRules) {
   }
 }
 
+TEST_F(CCTrayIconTest, TheWheelIsAMouseMoveAtTheLastClickPosition) {
+  Load(true);
+  std::vector<std::string> moves;
+  Tray->OnMouseMove = [&](TComponent*, uint32_t shift, int x, int y) {
+    moves.push_back(std::to_string(shift) + " " + std::to_string(x) + "," + std::to_string(y));
+  };
+  Item()->OnScroll(1, false);
+  Item()->OnClick(TTrayClick::ContextMenu, 30, 40);
+  Item()->OnScroll(-2, true);
+  EXPECT_EQ(moves, (std::vector<std::string>{"0 0,0", "0 30,40"}));
+}
+
 TEST_F(CCTrayIconTest, NoRestoreWhileThePopupMenuIsOpen) {
   auto* menu = new TPopupMenu(Form.get());
   Tray->SetPopupMenu(menu);
