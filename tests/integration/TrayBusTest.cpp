@@ -68,11 +68,15 @@ class TrayBusTest : public TTempFolderTest {
     while (poll(&p, 1, 5000) > 0 && read(out[0], &c, 1) == 1 && c != '\n') address += c;
     close(out[0]);
     ASSERT_FALSE(address.empty()) << "dbus-daemon gave no address";
+    if (const char* previous = getenv("DBUS_SESSION_BUS_ADDRESS")) PreviousAddress = previous;
     setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
   }
   void TearDown() override {
     for (pid_t* pid : {&Watcher, &Server, &Daemon}) Stop(*pid);
-    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    if (PreviousAddress.empty())
+      unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    else
+      setenv("DBUS_SESSION_BUS_ADDRESS", PreviousAddress.c_str(), 1);
     TEventLoop::SetMain(PreviousLoop);
     TTempFolderTest::TearDown();
   }
@@ -110,6 +114,7 @@ class TrayBusTest : public TTempFolderTest {
   TEventLoop Loop;
   TEventLoop* PreviousLoop{};
   pid_t Daemon{0}, Watcher{0}, Server{0};
+  std::string PreviousAddress;
 };
 
 // An icon named Tray on the session bus's tray, on the fake platform otherwise.

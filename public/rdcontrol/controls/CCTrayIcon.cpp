@@ -179,12 +179,15 @@ void TCCTrayIcon::RestartAnimation() {
 
 void TCCTrayIcon::Loaded() {
   TComponent::Loaded();
-  if (FEnabled) AddIcon();
   if (FHideOnStartup) {
     FStartHidden = true;
     if (TCustomForm* form = OwnerForm()) form->Hide();
   }
-  UpdateIcon();
+  // Adding chooses the picture as well.
+  if (FEnabled)
+    AddIcon();
+  else
+    UpdateIcon();
   RestartAnimation();
 }
 
@@ -262,6 +265,9 @@ void TCCTrayIcon::HookOwnerForm() {
 }
 
 void TCCTrayIcon::MinimizeApp() {
+  // Minimising the window reports back through the taken-over notification.
+  if (FMinimizing) return;
+  TFlagScope minimizing{FMinimizing};
   TCustomForm* form = OwnerForm();
   TNativeWindow* window = form ? form->NativeWindow() : nullptr;
   if (window) {

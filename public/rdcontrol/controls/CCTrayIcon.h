@@ -150,6 +150,7 @@ class TCCTrayIcon : public TComponent {
   TTrayPixmap FShownIcon;
   bool FMenuOpen{false};
   bool FRestoring{false};
+  bool FMinimizing{false};
   bool FStartHidden{false};
   TNativeWindow* FHookedWindow{nullptr};  // whose minimise notifications the icon takes
   int FLastX{0};

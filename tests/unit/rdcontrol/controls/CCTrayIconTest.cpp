@@ -163,6 +163,7 @@ TEST_F(CCTrayIconTest, APictureThatIsNotAnIconRaisesTheMessageAndKeepsTheIcon) {
   ASSERT_FALSE(T::IsIcon(List->Item(1)->Picture()));
   Tray->SetIconList(List);
   Load(true);
+  EXPECT_TRUE(Messages.empty()) << "item 0 is an icon";
   const TTrayPixmap before = Item()->Icon;
   Tray->SetIconIndex(1);
   EXPECT_EQ(Messages,
@@ -297,6 +298,15 @@ TEST_F(CCTrayIconTest, MinimisingHidesTheWindowOnlyWhenEnabledWithHideOnMinimize
     Window().Restore();
     Form->Show();
   }
+}
+
+TEST_F(CCTrayIconTest, MinimisingFromCodeMinimisesTheWindowAndTellsOnce) {
+  Load(true);
+  LogEvents();
+  Tray->MinimizeApp();
+  EXPECT_TRUE(Window().Minimized());
+  EXPECT_FALSE(Window().Visible());
+  EXPECT_EQ(Log, (std::vector<std::string>{"minimize"}));
 }
 
 TEST_F(CCTrayIconTest, RestoreShowsTheHiddenWindowAgain) {
