@@ -8,11 +8,13 @@
 #include "platform/FileSystem.h"
 #include "platform/FolderPicker.h"
 #include "platform/InstanceLock.h"
+#include "platform/NotificationService.h"
 #include "platform/Processes.h"
 #include "platform/ShellLinks.h"
 #include "platform/SpecialFolders.h"
 #include "platform/SystemInfo.h"
 #include "platform/TaskbarProgress.h"
+#include "platform/TrayService.h"
 
 class TRegistryStore;
 
@@ -40,6 +42,8 @@ class TPlatform {
   TFolderPicker& FolderPicker() const { return *FFolderPicker; }
   TTaskbarProgress& Taskbar() const { return *FTaskbar; }
   TShellLinks& ShellLinks() const { return *FShellLinks; }
+  TTrayService& Tray() const { return *FTray; }
+  TNotificationService& Notifications() const { return *FNotifications; }
 
  protected:
   TPlatform();
@@ -56,6 +60,8 @@ class TPlatform {
   std::unique_ptr<TFolderPicker> FFolderPicker;
   std::unique_ptr<TTaskbarProgress> FTaskbar;
   std::unique_ptr<TShellLinks> FShellLinks;
+  std::unique_ptr<TTrayService> FTray;
+  std::unique_ptr<TNotificationService> FNotifications;
 };
 
 // Debug output through the current platform.

@@ -12,6 +12,8 @@ PACKAGES=(
   # the X11 window system
   libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-xkb-dev libxcb-cursor-dev libxcb-shape0-dev
   libxkbcommon-dev libxkbcommon-x11-dev
+  # D-Bus (the tray icon and desktop notifications): sd-bus
+  libsystemd-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   nginx-light openssl curl aria2 tinyproxy python3 time
@@ -20,6 +22,8 @@ PACKAGES=(
   xclip
   # end-to-end tests: a window manager with the EWMH requests, a compositing manager, cursors
   openbox xcompmgr x11-utils
+  # a private session bus for the tray icon and notification tests
+  dbus-daemon
   # programs: gdbus sends the taskbar progress signal
   libglib2.0-bin
 )

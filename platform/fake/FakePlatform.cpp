@@ -7,11 +7,13 @@
 #include "platform/fake/FakeFileSystem.h"
 #include "platform/fake/FakeFolderPicker.h"
 #include "platform/fake/FakeInstanceLocks.h"
+#include "platform/fake/FakeNotificationService.h"
 #include "platform/fake/FakeProcesses.h"
 #include "platform/fake/FakeShellLinks.h"
 #include "platform/fake/FakeSpecialFolders.h"
 #include "platform/fake/FakeSystemInfo.h"
 #include "platform/fake/FakeTaskbarProgress.h"
+#include "platform/fake/FakeTrayService.h"
 
 TFakePlatform::TFakePlatform() {
   auto files = std::make_unique<TFakeFileSystem>();
@@ -32,6 +34,8 @@ TFakePlatform::TFakePlatform() {
   FLocks = std::make_unique<TFakeInstanceLocks>();
   FFolderPicker = std::make_unique<TFakeFolderPicker>();
   FTaskbar = std::make_unique<TFakeTaskbarProgress>();
+  FTray = std::make_unique<TFakeTrayService>();
+  FNotifications = std::make_unique<TFakeNotificationService>();
 }
 
 TFakePlatform::~TFakePlatform() = default;
@@ -84,4 +88,21 @@ std::unique_ptr<TTaskbarProgress> TFakePlatform::ReplaceTaskbar(std::unique_ptr<
 
 TFakeShellLinks& TFakePlatform::FakeShellLinks() const {
   return static_cast<TFakeShellLinks&>(ShellLinks());
+}
+
+TFakeTrayService& TFakePlatform::FakeTray() const {
+  return static_cast<TFakeTrayService&>(Tray());
+}
+TFakeNotificationService& TFakePlatform::FakeNotifications() const {
+  return static_cast<TFakeNotificationService&>(Notifications());
+}
+
+std::unique_ptr<TTrayService> TFakePlatform::ReplaceTray(std::unique_ptr<TTrayService> tray) {
+  std::swap(FTray, tray);
+  return tray;
+}
+std::unique_ptr<TNotificationService> TFakePlatform::ReplaceNotifications(
+    std::unique_ptr<TNotificationService> notifications) {
+  std::swap(FNotifications, notifications);
+  return notifications;
 }

@@ -12,6 +12,8 @@ class TFakeInstanceLocks;
 class TFakeFolderPicker;
 class TFakeTaskbarProgress;
 class TFakeShellLinks;
+class TFakeTrayService;
+class TFakeNotificationService;
 
 // The in-memory platform for unit tests: Windows paths and drives, a manual clock, recorded
 // process starts, collected debug lines. The concrete fakes are reachable to arrange a test
@@ -40,4 +42,10 @@ class TFakePlatform : public TPlatform {
   TFakeTaskbarProgress& FakeTaskbar() const;
   std::unique_ptr<TTaskbarProgress> ReplaceTaskbar(std::unique_ptr<TTaskbarProgress> taskbar);
   TFakeShellLinks& FakeShellLinks() const;
+  // The recording tray and notification server, while no other ones replaced them.
+  TFakeTrayService& FakeTray() const;
+  TFakeNotificationService& FakeNotifications() const;
+  std::unique_ptr<TTrayService> ReplaceTray(std::unique_ptr<TTrayService> tray);
+  std::unique_ptr<TNotificationService> ReplaceNotifications(
+      std::unique_ptr<TNotificationService> notifications);
 };

@@ -7,11 +7,13 @@
 #include "platform/linux/LinuxFileSystem.h"
 #include "platform/linux/LinuxFolderPicker.h"
 #include "platform/linux/LinuxInstanceLocks.h"
+#include "platform/linux/LinuxNotificationService.h"
 #include "platform/linux/LinuxProcesses.h"
 #include "platform/linux/LinuxShellLinks.h"
 #include "platform/linux/LinuxSpecialFolders.h"
 #include "platform/linux/LinuxSystemInfo.h"
 #include "platform/linux/LinuxTaskbarProgress.h"
+#include "platform/linux/LinuxTrayService.h"
 #include "platform/linux/LinuxUser.h"
 
 TLinuxPlatform::TLinuxPlatform() {
@@ -36,6 +38,8 @@ TLinuxPlatform::TLinuxPlatform() {
   FFolderPicker = std::make_unique<TLinuxFolderPicker>(*processes);
   FTaskbar = std::make_unique<TLinuxTaskbarProgress>(*env, *processes);
   FShellLinks = std::make_unique<TLinuxShellLinks>(*files, *processes);
+  FTray = std::make_unique<TLinuxTrayService>();
+  FNotifications = std::make_unique<TLinuxNotificationService>();
   FProcesses = std::move(processes);
   FClock = std::make_unique<TSteadyClock>();
   FDebug = std::make_unique<TLinuxDebugOutput>();

@@ -26,6 +26,7 @@
 #include "platform/fake/FakeProcesses.h"
 #include "platform/fake/FakeShellLinks.h"
 #include "platform/fake/FakeSystemInfo.h"
+#include "platform/fake/FakeTrayService.h"
 #include "platform/linux/LinuxFolderPicker.h"
 #include "public/rdcontrol/controls/Control.h"
 #include "public/rdcontrol/controls/Edit.h"
@@ -272,6 +273,9 @@ TEST_F(FrmQVBDownloaderTest, StartUpShowsTheMainPageAndLogsTheRememberedMD5) {
   EXPECT_TRUE(Form->Ctl<TControl>("lbl_Option").Visible());
   EXPECT_FALSE(Controller->Run().FCloseRequested || Controller->Run().FCancelled ||
                Controller->Run().FRunBrowser || Controller->Run().FInstalled);
+  // The tray icon stays disabled, and its picture list holds only icons.
+  EXPECT_TRUE(Fake->FakeTray().Items().empty());
+  EXPECT_FALSE(DebugLine("PCCTrayIcon: All picture in TCCTrayIcon.IconList must be TIcon!"));
 }
 
 TEST_F(FrmQVBDownloaderTest, SystemDriveNeedsFiveHundredMebibytes) {
@@ -369,6 +373,7 @@ TEST_F(FrmQVBDownloaderTest, BothInstallButtonsCommitTheSettingsAndStartTheDownl
     EXPECT_EQ(started.size(), 1u) << clicks.back();
     EXPECT_TRUE(fake->Files().FileExists(Controller->UserConfig().FileName())) << clicks.back();
     EXPECT_FALSE(Form->Ctl<TControl>("Cbx_Language").Visible());
+    EXPECT_TRUE(fake->FakeTray().Items().empty()) << "no tray icon during a run";
 
     // The descriptor download is paused for the question and goes on after a No.
     ASSERT_TRUE(Controller->Run().FDescriptorDownloader);
