@@ -70,7 +70,6 @@ class THeadlessWindow : public TNativeWindow {
   bool FVisible{false};
   bool FTopmost{false};
   bool FShowInTaskbar{true};
-  bool FPopup{false};
   bool FEnabled{true};
   bool FMinimized{false};
   bool FCaptured{false};

@@ -75,7 +75,6 @@ class TX11Window : public TNativeWindow {
   xcb_window_t FTransientFor{0};
   xcb_colormap_t FColormap{0};  // own colormap of the 32-bit visual
   bool FArgb{false};
-  bool FPopup{false};  // override-redirect drop-down
   TWindowRect FBounds;
   std::string FTitle;
   bool FVisible{false};

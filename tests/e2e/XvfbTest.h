@@ -15,6 +15,7 @@
 
 class TXvfbTest : public ::testing::Test {
  protected:
+  // extra: more arguments of the server.
   void StartServer(std::vector<std::string> extra = {}) { FServer.Start(std::move(extra)); }
 
   void TearDown() override {
@@ -35,3 +36,24 @@ class TXvfbTest : public ::testing::Test {
   std::unique_ptr<TNativeWindow> InputWindow() {
     TWindowParams params;
     params.Bounds = {100, 100, 200, 150};
+    params.Title = "input";
+    auto window = FWindows->CreateNativeWindow(params);
+    window->OnMouseDown = [this](const TMouseEvent& e) {
+      FTrace += "down " + std::to_string(e.X) + "," + std::to_string(e.Y) + " x" +
+                std::to_string(e.ClickCount) + ((e.Shift & ssDouble) ? " double" : "") + "\n";
+    };
+    window->OnMouseWheel = [this](const TMouseEvent& e) {
+      FTrace += "wheel " + std::to_string(e.WheelDelta) + "\n";
+    };
+    window->OnKeyDown = [this](const TKeyEvent& e) { FTrace += "key " + std::to_string(e.Key) + "\n"; };
+    window->OnKeyChar = [this](const TKeyEvent& e) { FTrace += "char " + e.Text + "\n"; };
+    window->Show(true);
+    FLoop.PumpFor(300);
+    return window;
+  }
+
+  TXvfbServer FServer;
+  TEventLoop FLoop;
+  std::unique_ptr<TWindowSystem> FWindows;
+  std::string FTrace;
+};
