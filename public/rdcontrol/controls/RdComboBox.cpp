@@ -110,6 +110,13 @@ std::string TRdComboBox::FaceHint() const {
   return TTextLayout::TextWidth(Font().Font(), Text()) > TextRect().Width() ? Text() : std::string();
 }
 
+bool TRdComboBox::HintAt(TPoint local, std::string& hint, TRect& area) {
+  if (TWinControl::HintAt(local, hint, area)) return true;
+  hint = FaceHint();
+  area = ClientRect();
+  return !hint.empty();
+}
+
 void TRdComboBox::Paint(TPainter& painter) {
   if (!FFaces[FaceSlot()].Draw(painter, ClientRect(), &FBackgroundOption.Grid())) {
     painter.FillRect(ClientRect(), Color() == 0 ? TColor(0x303030) : Color());

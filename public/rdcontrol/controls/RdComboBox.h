@@ -63,6 +63,8 @@ class TRdComboBox : public TComboBox, private TPopupWatch {
   TRect TextRect() const;
   // The face's text as its hint when it does not fit (ShowHint on, no Hint of its own).
   std::string FaceHint() const;
+  // The face's own hint, else the text that does not fit (FaceHint).
+  bool HintAt(TPoint local, std::string& hint, TRect& area) override;
 
   TNotifyEvent OnDropDownShow;
 

@@ -108,6 +108,14 @@ std::string TRdComboListBox::ItemHint(int index) const {
   return width + FCombo->FTextOffX + 3 >= ClientWidth() ? FItems[size_t(index)] : std::string();
 }
 
+bool TRdComboListBox::HintAt(TPoint local, std::string& hint, TRect& area) {
+  const int index = ItemAt(local.X, local.Y);
+  hint = ItemHint(index);
+  if (hint.empty()) return false;
+  area = TRect::FromSize(0, (index - FTopIndex) * FItemHeight, ClientWidth(), FItemHeight);
+  return true;
+}
+
 void TRdComboListBox::ScrollInfo(int& min, int& max, int& page, int& position) const {
   min = 0;
   max = std::max(0, Count() - 1);

@@ -35,6 +35,8 @@ class TRdComboListBox : public TWinControl, public TScrollSource {
   bool MoveSelection(uint16_t key);
   // The full text of an item too wide for the list, as its hint (ShowHint on); else empty.
   std::string ItemHint(int index) const;
+  // The full text of a cut item under the pointer, over that item's row.
+  bool HintAt(TPoint local, std::string& hint, TRect& area) override;
   void SetScrollBar(TRdScrollBar* bar) { FScrollBar = bar; }
 
   void ScrollInfo(int& min, int& max, int& page, int& position) const override;

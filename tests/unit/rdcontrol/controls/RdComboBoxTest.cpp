@@ -286,11 +286,26 @@ TEST_F(RdComboBoxTest, TextAreaAndHints) {
   EXPECT_EQ(Combo->FaceHint(), "");
   Combo->SetItemIndex(33);
   EXPECT_EQ(Combo->FaceHint(), wide);
+  // What the process's hint window asks as the pointer rests on the face.
+  std::string hint;
+  TRect area;
+  ASSERT_TRUE(Combo->HintAt({5, 5}, hint, area));
+  EXPECT_EQ(hint, wide);
+  EXPECT_EQ(area, Combo->ClientRect());
   Combo->SetHint("own hint");
   EXPECT_EQ(Combo->FaceHint(), "") << "the face's own hint wins";
+  ASSERT_TRUE(Combo->HintAt({5, 5}, hint, area));
+  EXPECT_EQ(hint, "own hint");
   Combo->DropDown();
   EXPECT_EQ(Combo->ListBox()->ItemHint(33), wide);
   EXPECT_EQ(Combo->ListBox()->ItemHint(2), "");
+  // The list opens scrolled to the chosen last item: its row is the bottom one of eight.
+  TRdComboListBox* list = Combo->ListBox();
+  const int row = 33 - list->TopIndex();
+  ASSERT_TRUE(list->HintAt({3, row * list->ItemHeight() + 1}, hint, area));
+  EXPECT_EQ(hint, wide);
+  EXPECT_EQ(area, TRect::FromSize(0, row * list->ItemHeight(), list->ClientWidth(), list->ItemHeight()));
+  EXPECT_FALSE(list->HintAt({3, 1}, hint, area)) << "the top row's text fits";
   Combo->SetShowHint(false);
   EXPECT_EQ(Combo->ListBox()->ItemHint(33), "");
 }
