@@ -137,6 +137,9 @@ class TControl : public TComponent {
   // moves (TApplicationHint). The default: Hint over the whole control while ShowHint is on.
   virtual bool HintAt(TPoint local, std::string& hint, TRect& area);
   TCursor Cursor() const { return FCursor; }
+  // The pointer shape shown over the control: Cursor, or the class's own shape when Cursor is
+  // left at crDefault (a text field's I-beam), so that the stored property stays the default.
+  virtual TCursor ShownCursor() const { return FCursor; }
   void SetCursor(TCursor cursor) { FCursor = cursor; }
 
   // --- painting ---

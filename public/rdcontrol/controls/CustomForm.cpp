@@ -475,7 +475,7 @@ void TCustomForm::MouseMoveAt(int x, int y, uint32_t shift) {
   TControl* target = FCapture ? FCapture : under;
   TPoint local = target->WindowToClient({x, y});
   target->HandleMouseMove(shift, local.X, local.Y);
-  if (FWindow) FWindow->SetCursor(target->Cursor());
+  if (FWindow) FWindow->SetCursor(target->ShownCursor());
   // No hint follows the pointer while a button holds it; the control may be gone after its event.
   if (!FCapture && !IsDestroying() && FHover == under)
     TApplicationHint::Instance().MouseMoved(under, under->WindowToClient({x, y}), {Left() + x, Top() + y});

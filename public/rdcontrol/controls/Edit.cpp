@@ -417,3 +417,7 @@ void TEdit::Paint(TPainter& painter) {
   painter.FrameRect(ClientRect(), clGray);
   PaintText(painter);
 }
+
+TCursor TEdit::ShownCursor() const {
+  return Cursor() == crDefault && Enabled() ? crIBeam : Cursor();
+}

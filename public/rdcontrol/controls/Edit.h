@@ -77,6 +77,7 @@ class TEdit : public TWinControl {
   std::string DisplayText() const;
   bool IsPassword() const { return !FPasswordChar.empty() && FPasswordChar != "#0"; }
   // Where the line of text lies (client coordinates) and the font it is drawn in.
+  TCursor ShownCursor() const override;
   virtual TRect TextRect() const;
   virtual const TFont& TextFont() const;
   // Whether the hint is shown now, and its colour.

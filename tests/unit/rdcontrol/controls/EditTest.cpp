@@ -264,6 +264,29 @@ TEST_F(EditTest, MousePlacesTheCaretDragsSelectsAndDoubleClickSelectsAWord) {
   EXPECT_EQ(Edit->SelText(), "def");
 }
 
+TEST_F(EditTest, ThePointerIsAnIBeamOverAnEnabledEditLeftAtTheDefaultCursor) {
+  auto* window = static_cast<THeadlessWindow*>(Form->NativeWindow());
+  const int y = FormTop + EditTop + 12;
+  struct TCase {
+    TCursor Cursor;
+    bool Enabled;
+    TCursor Shown;
+  };
+  const TCase cases[] = {
+      {crDefault, true, crIBeam}, {crHandPoint, true, crHandPoint}, {crDefault, false, crDefault}};
+  for (const TCase& c : cases) {
+    Edit->SetCursor(c.Cursor);
+    Edit->SetEnabled(c.Enabled);
+    Screen->MouseMove(FormLeft + 5, FormTop + 5);
+    EXPECT_EQ(window->Cursor(), crDefault) << "outside the edit";
+    Screen->MouseMove(XOf(1), y);
+    EXPECT_EQ(window->Cursor(), c.Shown) << c.Cursor << (c.Enabled ? " enabled" : " disabled");
+  }
+  // The I-beam is the class's own shape: a written description stores no cursor for the edit.
+  Edit->SetCursor(crDefault);
+  EXPECT_EQ(Edit->Cursor(), crDefault);
+}
+
 TEST_F(EditTest, ALongTextScrollsToKeepTheCaretInside) {
   const std::string text(60, 'w');
   Edit->SetText(text);
