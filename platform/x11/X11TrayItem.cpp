@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/x11/X11Atoms.h"
 #include "platform/x11/X11WindowSystem.h"
 
 namespace {
@@ -61,9 +62,7 @@ TX11TrayItem::~TX11TrayItem() {
 }
 
 xcb_atom_t TX11TrayItem::Atom(const std::string& name) {
-  TReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-      FConnection, xcb_intern_atom(FConnection, 0, uint16_t(name.size()), name.c_str()), nullptr));
-  return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+  return X11InternAtom(FConnection, name);
 }
 
 xcb_window_t TX11TrayItem::TrayOwner() {
