@@ -50,11 +50,13 @@ class X11TrayTest : public TXvfbTest {
     TXvfbTest::TearDown();
   }
 
-  void StartTray(const std::string& report) {
+  // visual: "argb" asks for a 32-bit visual.
+  void StartTray(const std::string& report, const std::string& visual = "default") {
     Report = Dir + "/" + report;
     Tray = fork();
     if (Tray == 0) {
-      execl(SYSTEM_TRAY_DOUBLE, SYSTEM_TRAY_DOUBLE, Report.c_str(), static_cast<char*>(nullptr));
+      execl(SYSTEM_TRAY_DOUBLE, SYSTEM_TRAY_DOUBLE, Report.c_str(), visual.c_str(),
+            static_cast<char*>(nullptr));
       _exit(127);
     }
     ASSERT_TRUE(Reported("ready"));
@@ -99,6 +101,32 @@ class X11TrayTest : public TXvfbTest {
     xcb_disconnect(c);
     return pixel;
   }
+  // The docked icon window's own pixel (the tray's first child).
+  static uint32_t IconPixel(int x, int y) {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 19, "_NET_SYSTEM_TRAY_S0"), nullptr);
+    xcb_get_selection_owner_reply_t* owner =
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom ? atom->atom : 0), nullptr);
+    xcb_query_tree_reply_t* tree =
+        owner ? xcb_query_tree_reply(c, xcb_query_tree(c, owner->owner), nullptr) : nullptr;
+    uint32_t pixel = 0xDEADBEEF;
+    if (tree && xcb_query_tree_children_length(tree) > 0) {
+      xcb_get_image_reply_t* image =
+          xcb_get_image_reply(c,
+                              xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, xcb_query_tree_children(tree)[0],
+                                            int16_t(x), int16_t(y), 1, 1, ~0u),
+                              nullptr);
+      if (image && xcb_get_image_data_length(image) >= 4)
+        pixel = *reinterpret_cast<const uint32_t*>(xcb_get_image_data(image));
+      std::free(image);
+    }
+    std::free(tree);
+    std::free(owner);
+    std::free(atom);
+    xcb_disconnect(c);
+    return pixel;
+  }
   // The icon's left half is red, its right half blue (a 2 x 1 picture scaled to 24 x 24).
   bool ShowsTheIcon() {
     return RunUntil([] {
@@ -107,12 +135,13 @@ class X11TrayTest : public TXvfbTest {
              ScreenPixel(kIconX + kIconSize + 2, kIconY + 12) == 0x808080;
     });
   }
-  void Load() {
+  // leftAlpha: the alpha of the red half.
+  void Load(uint8_t leftAlpha = 0xFF) {
     (*Fake)->ReplaceTray(std::make_unique<TLinuxTrayService>());
     Icon->SetName("Tray");
     Icon->FRestoreOn = TCCTrayIcon::ticNone;
     TBitmap picture(2, 1);
-    picture.SetPixel(0, 0, MakePixel(0xFF, 0, 0, 0xFF));
+    picture.SetPixel(0, 0, MakePixel(0xFF, 0, 0, leftAlpha));
     picture.SetPixel(1, 0, MakePixel(0, 0, 0xFF, 0xFF));
     Icon->Icon().SetBitmap(picture);
     Icon->BeginLoading();
@@ -139,7 +168,7 @@ TEST_F(X11TrayTest, TheIconDocksShowsItsPictureAndReportsEachButton) {
   Icon->OnRButtonDblClick = record("rdbl");
   Load();
   ASSERT_TRUE(Icon->Enabled());
-  ASSERT_TRUE(Reported("dock name=" + std::string(126, 'h') + "c xembed=0 1"));
+  ASSERT_TRUE(Reported("dock name=" + std::string(126, 'h') + "c xembed=0 1 depth=24"));
   EXPECT_TRUE(ShowsTheIcon());
 
   Run("xdotool mousemove 20 20 click 1");
@@ -155,11 +184,20 @@ TEST_F(X11TrayTest, TheIconDocksShowsItsPictureAndReportsEachButton) {
 TEST_F(X11TrayTest, ARestartedTrayGetsTheIconAgain) {
   StartTray("first.txt");
   Load();
-  ASSERT_TRUE(Reported("dock name=Tray xembed=0 1"));
+  ASSERT_TRUE(Reported("dock name=Tray xembed=0 1 depth=24"));
   StopTray();
   StartTray("second.txt");
-  ASSERT_TRUE(Reported("dock name=Tray xembed=0 1"));
+  ASSERT_TRUE(Reported("dock name=Tray xembed=0 1 depth=24"));
   EXPECT_TRUE(ShowsTheIcon());
+}
+
+// The pixels go into the window with their alpha, premultiplied.
+TEST_F(X11TrayTest, ATrayAskingForAnArgbVisualGetsAnArgbIconWindow) {
+  StartTray("tray.txt", "argb");
+  Load(0x80);
+  ASSERT_TRUE(Reported("dock name=Tray xembed=0 1 depth=32"));
+  EXPECT_TRUE(RunUntil([] { return IconPixel(2, 12) == 0x80800000 && IconPixel(21, 12) == 0xFF0000FF; }))
+      << std::hex << IconPixel(2, 12) << " " << IconPixel(21, 12);
 }
 
 TEST_F(X11TrayTest, WithoutTrayAndWatcherAddingFails) {
