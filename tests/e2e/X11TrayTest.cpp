@@ -191,6 +191,15 @@ TEST_F(X11TrayTest, ARestartedTrayGetsTheIconAgain) {
   EXPECT_TRUE(ShowsTheIcon());
 }
 
+// Half-transparent red over the tray's grey 0x808080.
+TEST_F(X11TrayTest, TranslucentPixelsBlendOverTheTraysBackground) {
+  StartTray("tray.txt");
+  Load(0x80);
+  ASSERT_TRUE(Reported("dock name=Tray xembed=0 1 depth=24"));
+  EXPECT_TRUE(RunUntil([] { return ScreenPixel(kIconX + 2, kIconY + 12) == 0xC04040; }))
+      << std::hex << ScreenPixel(kIconX + 2, kIconY + 12);
+}
+
 // The pixels go into the window with their alpha, premultiplied.
 TEST_F(X11TrayTest, ATrayAskingForAnArgbVisualGetsAnArgbIconWindow) {
   StartTray("tray.txt", "argb");
