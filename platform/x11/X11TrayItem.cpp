@@ -20,7 +20,7 @@ struct TFree {
 template <class T>
 using TReply = std::unique_ptr<T, TFree>;
 
-// Bits of a channel in a visual's mask: its shift and width.
+// Where a channel's 8 bits start in a visual's pixel.
 int ShiftOf(uint32_t mask) {
   int shift = 0;
   while (mask && !(mask & 1)) {
@@ -92,7 +92,7 @@ bool TX11TrayItem::Show() {
   const xcb_window_t owner = TrayOwner();
   if (!owner) return false;
   DestroyWindow();
-  FShown = true;
+  FShown = false;
 
   // The tray may ask for a visual of its choice (an ARGB one for translucent icons).
   FVisual = nullptr;
@@ -102,6 +102,9 @@ bool TX11TrayItem::Show() {
   if (prop && prop->format == 32 && xcb_get_property_value_length(prop.get()) >= 4)
     FVisual = FindVisual(*static_cast<uint32_t*>(xcb_get_property_value(prop.get())), &FDepth);
   if (!FVisual || (FDepth != 24 && FDepth != 32)) FVisual = FindVisual(FScreen->root_visual, &FDepth);
+  // The pixels are drawn as 32-bit words.
+  if (!FVisual || (FDepth != 24 && FDepth != 32)) return false;
+  FShown = true;
 
   FWidth = FIcon.Width > 0 ? uint16_t(FIcon.Width) : kStartSize;
   FHeight = FIcon.Height > 0 ? uint16_t(FIcon.Height) : kStartSize;
