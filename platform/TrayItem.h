@@ -13,8 +13,19 @@ struct TTrayPixmap {
   bool operator==(const TTrayPixmap&) const = default;
 };
 
-// What the desktop's tray reports about a click on the item.
-enum class TTrayClick { Activate, SecondaryActivate, ContextMenu };
+// What the desktop's tray reports about a click on the item: a StatusNotifierItem host reports
+// whole clicks (Activate, SecondaryActivate, ContextMenu), an XEmbed tray the single buttons.
+enum class TTrayClick {
+  Activate,
+  SecondaryActivate,
+  ContextMenu,
+  LeftDown,
+  LeftUp,
+  LeftDouble,
+  RightDown,
+  RightUp,
+  RightDouble
+};
 
 // One icon in the desktop's notification area. Show puts it there (again after a tray restart),
 // Hide takes it away; picture and tool tip may change at any time and reach the tray as they do.

@@ -5,8 +5,8 @@
 
 class TDBusConnection;
 
-// Tray items as StatusNotifierItems on the session bus; the connection opens with the first
-// item and serves all of them.
+// Tray items as StatusNotifierItems on the session bus (the connection opens with the first
+// item and serves all of them), or docked in an X system tray where no watcher runs.
 class TLinuxTrayService : public TTrayService {
  public:
   TLinuxTrayService();
@@ -14,6 +14,8 @@ class TLinuxTrayService : public TTrayService {
   std::unique_ptr<TTrayItem> CreateItem(const std::string& id, const std::string& title) override;
 
  private:
+  bool WatcherPresent();
+
   std::unique_ptr<TDBusConnection> FConnection;
   bool FOpened{false};
   int FNextItem{1};

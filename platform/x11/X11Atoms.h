@@ -1,6 +1,8 @@
 #pragma once
 #include <xcb/xcb.h>
 
+#include <string>
+
 // The atoms the backend uses, interned together at start-up (one round trip for all).
 struct TX11Atoms {
   xcb_atom_t WM_PROTOCOLS{}, WM_DELETE_WINDOW{}, WM_STATE{}, WM_CHANGE_STATE{}, WM_CLIENT_MACHINE{},
@@ -14,3 +16,6 @@ struct TX11Atoms {
   // screen: the screen number, for the compositing manager's selection _NET_WM_CM_S<screen>.
   void Intern(xcb_connection_t* connection, int screen);
 };
+
+// One atom interned on its own (a round trip); XCB_ATOM_NONE on failure.
+xcb_atom_t X11InternAtom(xcb_connection_t* connection, const std::string& name);

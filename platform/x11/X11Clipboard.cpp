@@ -7,19 +7,12 @@
 #include <vector>
 
 #include "platform/TextCodec.h"
+#include "platform/x11/X11Atoms.h"
 
 namespace {
 
 constexpr int kAnswerTimeoutMs = 1000;
 constexpr uint32_t kMaxTextBytes = 1u << 20;  // a pasted text is a line of a field, not a file
-
-xcb_atom_t Intern(xcb_connection_t* c, const std::string& name) {
-  xcb_intern_atom_reply_t* reply =
-      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(name.size()), name.c_str()), nullptr);
-  const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-  std::free(reply);
-  return atom;
-}
 
 }  // namespace
 
@@ -27,12 +20,12 @@ TX11Clipboard::TX11Clipboard(xcb_connection_t* connection, xcb_window_t root, TD
     : FConnection(connection), FWindow(xcb_generate_id(connection)), FDefer(std::move(defer)) {
   xcb_create_window(connection, XCB_COPY_FROM_PARENT, FWindow, root, -10, -10, 1, 1, 0,
                     XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-  FClipboard = Intern(connection, "CLIPBOARD");
-  FTargets = Intern(connection, "TARGETS");
-  FUtf8 = Intern(connection, "UTF8_STRING");
-  FText = Intern(connection, "TEXT");
-  FMimeUtf8 = Intern(connection, "text/plain;charset=utf-8");
-  FProperty = Intern(connection, "QVB_CLIPBOARD");
+  FClipboard = X11InternAtom(connection, "CLIPBOARD");
+  FTargets = X11InternAtom(connection, "TARGETS");
+  FUtf8 = X11InternAtom(connection, "UTF8_STRING");
+  FText = X11InternAtom(connection, "TEXT");
+  FMimeUtf8 = X11InternAtom(connection, "text/plain;charset=utf-8");
+  FProperty = X11InternAtom(connection, "QVB_CLIPBOARD");
 }
 
 TX11Clipboard::~TX11Clipboard() {

@@ -17,9 +17,6 @@
 
 namespace {
 
-constexpr uint32_t kDoubleClickMs = 500;
-constexpr int kDoubleClickSlop = 4;
-
 template <class T>
 struct TFreeReply {
   void operator()(T* p) const { std::free(p); }

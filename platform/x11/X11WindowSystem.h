@@ -22,6 +22,10 @@ class TX11Window;
 // window to close, as the window manager's close would.
 class TX11WindowSystem : public TWindowSystem {
  public:
+  // Two presses of one button this close in time and place make a double click.
+  static constexpr uint32_t kDoubleClickMs = 500;
+  static constexpr int kDoubleClickSlop = 4;
+
   // Connects to display ("" = $DISPLAY); null when no connection can be made.
   static std::unique_ptr<TX11WindowSystem> Connect(TEventLoop& loop, const std::string& display = "");
   ~TX11WindowSystem() override;

@@ -318,9 +318,10 @@ void TCCTrayIcon::Fire(const F& event) {
   }
 }
 
-// The tray reports clicks, not buttons: its activation is the left button's double click (down,
-// up, double click), the context-menu request the right button's click (down, up), and the
-// secondary activation the right button's double click.
+// A StatusNotifierItem host reports clicks, not buttons: its activation is the left button's
+// double click (down, up, double click), the context-menu request the right button's click
+// (down, up), and the secondary activation the right button's double click. An XEmbed tray
+// reports each button as it happens.
 void TCCTrayIcon::TrayClick(TTrayClick click, int x, int y) {
   FLastX = x;
   FLastY = y;
@@ -332,7 +333,23 @@ void TCCTrayIcon::TrayClick(TTrayClick click, int x, int y) {
       for (TNotice n : {tnRButtonDown, tnRButtonUp}) Notify(n, x, y);
       break;
     case TTrayClick::SecondaryActivate:
+    case TTrayClick::RightDouble:
       Notify(tnRButtonDblClick, x, y);
+      break;
+    case TTrayClick::LeftDown:
+      Notify(tnLButtonDown, x, y);
+      break;
+    case TTrayClick::LeftUp:
+      Notify(tnLButtonUp, x, y);
+      break;
+    case TTrayClick::LeftDouble:
+      Notify(tnLButtonDblClick, x, y);
+      break;
+    case TTrayClick::RightDown:
+      Notify(tnRButtonDown, x, y);
+      break;
+    case TTrayClick::RightUp:
+      Notify(tnRButtonUp, x, y);
       break;
   }
 }

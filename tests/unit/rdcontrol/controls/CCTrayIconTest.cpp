@@ -232,6 +232,13 @@ TEST_F(CCTrayIconTest, TrayClicksFollowTheRestoreAndMenuRules) {
        T::ticRightDblClick,
        TTrayClick::SecondaryActivate,
        {"restore", "menu popMenu 7,8", "RDbl"}},
+      // An XEmbed tray reports each button on its own.
+      {T::ticNone, T::ticNone, TTrayClick::LeftDown, {"LDown"}},
+      {T::ticNone, T::ticNone, TTrayClick::LeftUp, {"LUp"}},
+      {T::ticLeftDblClick, T::ticNone, TTrayClick::LeftDouble, {"restore", "LDbl"}},
+      {T::ticNone, T::ticRightClick, TTrayClick::RightDown, {"menu popMenu 7,8", "RDown"}},
+      {T::ticRightClickUp, T::ticNone, TTrayClick::RightUp, {"restore", "RUp"}},
+      {T::ticNone, T::ticNone, TTrayClick::RightDouble, {"RDbl"}},
   };
   Tray->SetPopupMenu(menu);
   Load(true);
