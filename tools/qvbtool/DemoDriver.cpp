@@ -4,11 +4,10 @@
 
 #include <exception>
 
-#include "Installer/Downloader/Form_Notice.h"
-#include "Installer/Downloader/Notice.h"
 #include "platform/Platform.h"
 #include "public/rdcontrol/controls/Control.h"
 #include "support/IniService.h"
+#include "tools/qvbtool/DemoNoticeWatch.h"
 
 namespace {
 // The Download page's picture is refreshed this often while it shows, so the saved one shows
@@ -20,17 +19,6 @@ constexpr int64_t kWatchIntervalMs = 50;
 const char* const kMainWindowButtons[] = {
     "lbl_AgreenInstall", "lbl_Option",          "edtPath", "btnOptionInstall", "lbl_DownloadpgCancel",
     "btnFinished",       "Rdbtn_FinishpgClose", "btnMin",  "btnClose",         "lbl_Title"};
-const char* const kNoticeButtons[] = {"ButtonOK", "ButtonYes", "ButtonNO"};
-
-// The centre of a control that shows, in its window's coordinates.
-bool ShowingCentre(TCustomForm& form, const char* name, TPoint& at) {
-  auto* control = dynamic_cast<TControl*>(form.FindComponent(name));
-  if (!control) return false;
-  for (TControl* c = control; c && c != &form; c = c->Parent())
-    if (!c->Visible()) return false;
-  at = control->ClientToWindow({control->Width() / 2, control->Height() / 2});
-  return true;
-}
 }  // namespace
 
 TDemoDriver::TDemoDriver(TInstallController& run, std::string descriptorUrl, std::string pictureFolder,
@@ -88,7 +76,6 @@ void TDemoDriver::Start() {
 void TDemoDriver::Watch() {
   if (FFinishing) return;
   try {
-    if (!FClicks) WatchNotice();
     const TfrmQVBDownloader::TPage page = FWindow.ActivePage();
     const int64_t now = TEventLoop::Main().NowMs();
     if (FSeen.insert(page).second) {
@@ -115,18 +102,6 @@ void TDemoDriver::ReportControls() {
   for (const char* name : kMainWindowButtons)
     if (TPoint at; ShowingCentre(FWindow, name, at))
       Report(std::string("at ") + name + " " + std::to_string(at.X) + " " + std::to_string(at.Y));
-}
-
-void TDemoDriver::WatchNotice() {
-  TForm_Notice* notice = NoticeForm();
-  const bool open = notice && notice->Visible();
-  if (open == FNoticeOpen) return;
-  FNoticeOpen = open;
-  Report(open ? "notice open" : "notice closed");
-  if (!open) return;
-  for (const char* name : kNoticeButtons)
-    if (TPoint at; ShowingCentre(*notice, name, at))
-      Report(std::string("notice-at ") + name + " " + std::to_string(at.X) + " " + std::to_string(at.Y));
 }
 
 // The outcome is reported in both modes: the demo waits for the browser's record only after a

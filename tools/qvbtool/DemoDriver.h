@@ -19,7 +19,8 @@
 //   page NAME | picture PATH | download-folder PATH | install-folder PATH | finished success|failure
 //   click CONTROL | error TEXT
 //   at CONTROL X Y (the centre of a visible control, window coordinates)
-//   notice open|closed, notice-at BUTTON X Y (the buttons of the open notice)
+// The notices' lines (notice open|closed, notice-at BUTTON X Y, ...) come from a
+// TDemoNoticeWatch (DemoNoticeWatch.h), which a windowed demo starts before the installer.
 class TDemoDriver {
  public:
   TDemoDriver(TInstallController& run, std::string descriptorUrl, std::string pictureFolder,
@@ -37,7 +38,6 @@ class TDemoDriver {
   void OnFinishedPage();
   void Click(const std::string& control);
   void ReportControls();
-  void WatchNotice();
   void SavePicture(TfrmQVBDownloader::TPage page, bool first);
   void Report(const std::string& line);
   [[noreturn]] void Abort(const std::string& why);
@@ -53,7 +53,6 @@ class TDemoDriver {
   int64_t FLastPictureMs{0};
   bool FFinishing{false};
   bool FClicks{true};
-  bool FNoticeOpen{false};
   TEventLoop::TTimerId FWatchTimer{0};
   TEventLoop::TTimerId FTimeoutTimer{0};
 };

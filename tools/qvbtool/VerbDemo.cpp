@@ -13,6 +13,11 @@
 // pictures and reports the pages and button places in DIR/demo-status.log as they come. The
 // package is then served at a limited rate, so that its download takes a few seconds and its
 // progress can be watched; the server stays up until the installer ends.
+//
+// --root DIR makes DIR (an existing folder) the throw-away root and keeps it, so that what the
+// installer left there can be looked at (or a small file system mounted in it beforehand);
+// --missing-package makes the descriptor name a package the server does not have, so the
+// download fails for good.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,6 +38,7 @@
 #include "tools/demo/NginxServer.h"
 #include "tools/demo/TempFolder.h"
 #include "tools/qvbtool/DemoDriver.h"
+#include "tools/qvbtool/DemoNoticeWatch.h"
 #include "tools/qvbtool/Verb.h"
 
 namespace fs = std::filesystem;
@@ -47,8 +53,10 @@ struct TDemoOptions {
   std::string OutFolder;
   std::string SetupProgram;
   std::string ApiUrl, ApiCaFile;  // the product API the installer announces itself to
+  std::string RootFolder;         // empty: a fresh one, removed at the end
   int TimeoutSeconds{0};          // 0: the default of the mode
   bool Window{false};
+  bool MissingPackage{false};
 };
 
 // How long the windowed package download takes, roughly; the installer downloads in four
@@ -70,7 +78,8 @@ std::string FindSetupProgram(const std::string& given) {
 
 // The child's surroundings: everything the installer and the setup write lands in the root.
 void EnterThrowAwayRoot(const std::string& root, bool window) {
-  for (const char* folder : {"sys", "home", "tmp", "run", "www/dl/qvb/installer"})
+  // The home has a desktop folder, as a desktop user's has: the installer leaves its launcher there.
+  for (const char* folder : {"sys", "home/Desktop", "tmp", "run", "www/dl/qvb/installer"})
     fs::create_directories(root + "/" + folder);
   setenv("QVB_SYSROOT", (root + "/sys").c_str(), 1);
   setenv("HOME", (root + "/home").c_str(), 1);
@@ -93,6 +102,9 @@ void EnterThrowAwayRoot(const std::string& root, bool window) {
   // The start-up request goes to the given API, else to the demo's own server (which does not
   // answer it), never to the product's.
   TProductApi::OverrideEndpoint(options.ApiUrl, options.ApiCaFile);
+  // Also the notices of the start-up, shown before the main window.
+  TDemoNoticeWatch notices(statusFile);
+  if (options.Window) notices.Start();
   TInstallerHooks hooks;
   hooks.OnMainWindowShown = [&](TInstallController& run) {
     driver = std::make_unique<TDemoDriver>(run, descriptorUrl, options.OutFolder, statusFile,
@@ -155,6 +167,10 @@ int RunDemo(const std::vector<std::string>& args) {
       options.ApiUrl = args[++i];
     } else if (args[i] == "--api-ca" && hasValue) {
       options.ApiCaFile = args[++i];
+    } else if (args[i] == "--root" && hasValue) {
+      options.RootFolder = args[++i];
+    } else if (args[i] == "--missing-package") {
+      options.MissingPackage = true;
     } else if (args[i] == "--timeout" && hasValue) {
       options.TimeoutSeconds = std::atoi(args[++i].c_str());
       if (options.TimeoutSeconds <= 0) return UsageError("demo: --timeout takes a number of seconds");
@@ -175,11 +191,19 @@ int RunDemo(const std::vector<std::string>& args) {
     if (!fs::is_directory(options.OutFolder)) return UsageError("demo: cannot create " + options.OutFolder);
   }
 
-  TTempFolder rootFolder("qvb-demo");
-  const std::string root = rootFolder.Path();
-  if (root.empty()) return UsageError("demo: cannot create a temporary folder");
+  std::unique_ptr<TTempFolder> rootFolder;
+  std::string root = options.RootFolder;
+  if (root.empty()) {
+    rootFolder = std::make_unique<TTempFolder>("qvb-demo");
+    root = rootFolder->Path();
+    if (root.empty()) return UsageError("demo: cannot create a temporary folder");
+  } else if (fs::is_symlink(root) || !fs::is_directory(root)) {
+    return UsageError("demo: --root takes an existing folder");
+  } else {
+    root = fs::canonical(root, error).string();
+  }
   EnterThrowAwayRoot(root, options.Window);
-  std::cout << "demo: throw-away root " << root << " (removed at the end)\n";
+  std::cout << "demo: throw-away root " << root << (rootFolder ? " (removed at the end)\n" : " (kept)\n");
 
   const std::string package = root + "/www/" + kPackagePath;
   fs::copy_file(setup, package, fs::copy_options::overwrite_existing, error);
@@ -197,8 +221,9 @@ int RunDemo(const std::vector<std::string>& args) {
   }
   const std::string descriptor = root + "/www/" + kDescriptorPath;
   const std::string descriptorUrl = server.Url(kDescriptorPath);
-  const std::string packageUrl =
-      server.Url(options.Window ? std::string("slow/") + kPackagePath : kPackagePath);
+  const std::string servedPath =
+      options.MissingPackage ? std::string(kPackagePath) + ".missing" : kPackagePath;
+  const std::string packageUrl = server.Url(options.Window ? "slow/" + servedPath : servedPath);
   if (TIniService::WriteString(descriptor, "Option", "URL", packageUrl) != 0 ||
       TIniService::WriteString(descriptor, "Option", "MD5", md5) != 0)
     return UsageError("demo: cannot write " + descriptor);
@@ -223,6 +248,8 @@ int RunDemo(const std::vector<std::string>& args) {
   if (child < 0) return UsageError("demo: cannot start the installer process");
   if (child == 0) RunInstallerChild(descriptorUrl, options, statusFile);
   const int status = WaitForChild(child, options.TimeoutSeconds + 10);
+  if (status != -1 && WIFEXITED(status))
+    std::cout << "demo: the installer process ended with code " << WEXITSTATUS(status) << "\n";
 
   // What the child went through.
   std::string installFolder, pages, failure;
@@ -289,6 +316,7 @@ int RunDemo(const std::vector<std::string>& args) {
 TVerbRegistration registration{
     "demo",
     "demo [--out DIR] [--setup FILE] [--timeout SECONDS] [--window] [--api URL [--api-ca FILE]]\n"
+    "                                             [--root DIR] [--missing-package]\n"
     "                                             install with the demo setup from a local nginx, headless\n"
     "                                             (--window: in a window on the display, clicked by you)",
     RunDemo};
