@@ -6,8 +6,10 @@ through `qvbtool demo --window` (the demo's server and throw-away root):
      the download fails for good and the Finished page shows its failure form; Close on it ends
      the installer with code 0 and leaves the launcher of the installer on the desktop;
   2. disk full: the machine root's system folder is a 1 MiB tmpfs (in a mount namespace of the
-     demo's own), so the start-up's system drive check shows the disk-full notice before any
-     page; its OK ends the installer with code 0;
+     demo's own), so the start-up's system drive check (a fixed drive with 500 MB free) fails
+     and the disk-full notice shows, at the top-left corner, before any page; its OK ends the
+     installer with code 0. Only the system folder is on it: the download and install folders
+     stay on the machine's drive, which their own checks accept;
   3. unsupported system: under `setarch i686` the machine reports a 32-bit system, so the
      start-up shows the unsupported-system notice, centred on the screen; its OK ends the
      installer with code 0.

@@ -35,29 +35,28 @@ void TDemoNoticeWatch::Start() {
 
 void TDemoNoticeWatch::Watch() {
   TForm_Notice* notice = NoticeForm();
-  const bool noticeOpen = notice && notice->Visible();
-  if (noticeOpen != FNoticeOpen) {
-    FNoticeOpen = noticeOpen;
-    Report(noticeOpen ? "notice open" : "notice closed");
-    if (noticeOpen) {
-      Report("notice-text " + notice->lblStatusDes().Caption());
-      for (const char* name : kNoticeButtons)
-        if (TPoint at; ShowingCentre(*notice, name, at))
-          Report(std::string("notice-at ") + name + " " + std::to_string(at.X) + " " + std::to_string(at.Y));
-    }
+  if (Opened(notice && notice->Visible(), FNoticeOpen, "notice")) {
+    Report("notice-text " + notice->lblStatusDes().Caption());
+    for (const char* name : kNoticeButtons) ReportButton(*notice, "notice-at ", name);
   }
   TFormSysNotice* sysNotice = SysNoticeForm();
-  const bool sysNoticeOpen = sysNotice && sysNotice->Visible();
-  if (sysNoticeOpen != FSysNoticeOpen) {
-    FSysNoticeOpen = sysNoticeOpen;
-    Report(sysNoticeOpen ? "sysnotice open" : "sysnotice closed");
-    if (sysNoticeOpen) {
-      Report("sysnotice-title " + sysNotice->lbl_Title().Caption());
-      Report("sysnotice-text " + sysNotice->lblStatusDes().Caption());
-      if (TPoint at; ShowingCentre(*sysNotice, "ButtonOK", at))
-        Report("sysnotice-at ButtonOK " + std::to_string(at.X) + " " + std::to_string(at.Y));
-    }
+  if (Opened(sysNotice && sysNotice->Visible(), FSysNoticeOpen, "sysnotice")) {
+    Report("sysnotice-title " + sysNotice->lbl_Title().Caption());
+    Report("sysnotice-text " + sysNotice->lblStatusDes().Caption());
+    ReportButton(*sysNotice, "sysnotice-at ", "ButtonOK");
   }
+}
+
+bool TDemoNoticeWatch::Opened(bool open, bool& wasOpen, const std::string& word) {
+  if (open == wasOpen) return false;
+  wasOpen = open;
+  Report(word + (open ? " open" : " closed"));
+  return open;
+}
+
+void TDemoNoticeWatch::ReportButton(TCustomForm& form, const std::string& kind, const char* name) {
+  if (TPoint at; ShowingCentre(form, name, at))
+    Report(kind + name + " " + std::to_string(at.X) + " " + std::to_string(at.Y));
 }
 
 void TDemoNoticeWatch::Report(const std::string& line) {

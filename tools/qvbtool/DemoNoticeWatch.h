@@ -26,6 +26,10 @@ class TDemoNoticeWatch {
 
  private:
   void Watch();
+  // Reports a change of a notice's state ("WORD open" / "WORD closed"); true when it opened.
+  bool Opened(bool open, bool& wasOpen, const std::string& word);
+  // "KIND NAME X Y" for a button that shows.
+  void ReportButton(TCustomForm& form, const std::string& kind, const char* name);
   void Report(const std::string& line);
 
   std::string FStatusFile;
