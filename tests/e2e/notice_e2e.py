@@ -28,6 +28,7 @@ import stat
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import reference  # noqa: E402
@@ -65,7 +66,10 @@ def installer_windows(session):
             "Override Redirect State: no" in session.run(["xwininfo", "-id", str(w)])]
 
 
-def window_shot(session, window):
+def settled_shot(session, window):
+    """The window's pixels once the pointer has left it and a hover look has faded."""
+    session.park_pointer()
+    time.sleep(0.5)
     x, y, w, h, _, _ = session.geometry(window)
     return session.screenshot(x, y, w, h)
 
@@ -90,8 +94,7 @@ def failure_run(session, qvbtool, setup, out):
     run.wait_line("at Rdbtn_FinishpgClose .*", 10)
     # The success form's buttons stay hidden.
     assert not run.values("at btnFinished"), run.lines()
-    session.park_pointer()
-    reference.check(window_shot(session, window), "failure-page")
+    reference.check(settled_shot(session, window), "failure-page")
 
     desktop = os.path.join(root, "home", "Desktop")
     assert os.listdir(desktop) == [], "the desktop holds something before Close"
@@ -131,8 +134,7 @@ def disk_full_run(session, qvbtool, setup, out):
     notice = session.wait_for(lambda: installer_windows(session), 10, "the notice window")
     assert len(notice) == 1, "another installer window shows beside the start-up notice"
     notice = notice[0]
-    session.park_pointer()
-    reference.check(window_shot(session, notice), "notice-disk-full")
+    reference.check(settled_shot(session, notice), "notice-disk-full")
 
     nx, ny, _, _, _, _ = session.geometry(notice)
     # Without a main window on the screen the notice keeps its stored place, the top-left corner.
@@ -158,8 +160,7 @@ def unsupported_run(session, qvbtool, setup, out):
     x, y, w, h, _, _ = session.geometry(notice)
     root_w, root_h = (int(v) for v in session.run(["xdotool", "getdisplaygeometry"]).split())
     assert (x, y) == ((root_w - w) // 2, (root_h - h) // 2), f"notice at {(x, y, w, h)} is not centred"
-    session.park_pointer()
-    reference.check(window_shot(session, notice), "sysnotice-unsupported")
+    reference.check(settled_shot(session, notice), "sysnotice-unsupported")
 
     bx, by = run.place("sysnotice-at", "ButtonOK")
     session.click(x + bx, y + by)
