@@ -226,3 +226,34 @@ TEST(DemoTest, StartLinkIsBuiltOnTheApisRedirectBase) {
   }
   EXPECT_EQ(browserStarts, 1) << output;
 }
+
+// A descriptor that names a package the server lacks: the download fails for good, the driver
+// closes the Finished page's failure form, the installer ends with code 0 and leaves its
+// launcher on the desktop of the given root, which the demo keeps.
+TEST(DemoTest, MissingPackageEndsOnTheFailurePageAndLeavesTheLauncher) {
+  TTempFolder work("qvb-demo-failure-test");
+  const std::string root = work / "root";
+  fs::create_directory(root);
+  TChildProcess demo;
+  ASSERT_TRUE(demo.Start(
+      {QVBTOOL_PATH, "demo", "--out", work / "out", "--timeout", "120", "--root", root, "--missing-package"},
+      true, work / "stderr.log"));
+  const std::string output = ReadAll(demo.StdoutFd(), 150000);
+  const int status = demo.Wait();
+  ASSERT_TRUE(WIFEXITED(status));
+  // The demo fails (the browser never started) after the installer itself ended with code 0.
+  EXPECT_EQ(WEXITSTATUS(status), 1) << output << ReadFileText(work / "stderr.log");
+  EXPECT_NE(output.find("demo: throw-away root " + root + " (kept)\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("demo: the installer process ended with code 0\n"), std::string::npos) << output;
+  EXPECT_NE(output.find(" -> Finished (failure)\n"), std::string::npos) << output;
+  const std::vector<std::string> steps = ReadFileLines(work / "out/demo-status.log");
+  EXPECT_EQ(steps.back(), "click Rdbtn_FinishpgClose") << output;
+
+  const std::string program = fs::canonical(QVBTOOL_PATH).string();
+  const std::string launcher = root + "/home/Desktop/Quenvo VPN Browser Installer.desktop";
+  EXPECT_EQ(ReadFileText(launcher),
+            "[Desktop Entry]\nType=Application\nVersion=1.0\nName=Quenvo VPN Browser Installer\nExec=\"" +
+                program + "\"\nPath=" + fs::path(program).parent_path().string() + "\nTerminal=false\n");
+  EXPECT_TRUE(IsExecutableFile(launcher));
+  EXPECT_FALSE(fs::exists(root + "/sys/opt/Quenvo VPN Browser/QuenvoVPNBrowser.exe")) << "the setup ran";
+}
