@@ -19,7 +19,8 @@ constexpr int64_t kWatchIntervalMs = 50;
 // The controls a user of the window clicks, whose places the driver reports.
 const char* const kMainWindowButtons[] = {
     "lbl_AgreenInstall", "lbl_Option",          "edtPath", "btnOptionInstall", "lbl_DownloadpgCancel",
-    "btnFinished",       "Rdbtn_FinishpgClose", "btnMin",  "btnClose",         "lbl_Title"};
+    "btnFinished",       "Rdbtn_FinishpgClose", "btnMin",  "btnClose",         "lbl_Title",
+    "cbxCreateIcon"};
 const char* const kNoticeButtons[] = {"ButtonOK", "ButtonYes", "ButtonNO"};
 
 // The centre of a control that shows, in its window's coordinates.

@@ -1,4 +1,5 @@
-// qvbtool demo [--out DIR] [--api URL]: one whole installation, end to end, on this machine.
+// qvbtool demo [--out DIR] [--api URL] [--keep DIR]: one whole installation, end to end, on this
+// machine.
 //
 // The demo builds a throw-away root (machine root, home, temporary and runtime folders), puts
 // qvb-demo-setup on nginx as the setup package with a download descriptor that names it and its
@@ -6,7 +7,8 @@
 // child a TDemoDriver clicks through the window as a user would. The parent then prints the
 // setup's command line (from the setup's record) and the browser's arguments (from the browser
 // stub's record) and answers 0 only when the browser was started with /InstallerStart and the
-// start link. With --out the pictures of the pages and the records are kept in DIR.
+// start link. With --out the pictures of the pages and the records are kept in DIR; with --keep
+// a copy of the throw-away root (without the server's folder) is left in DIR.
 //
 // With --window the installer shows its window on the display ($DISPLAY) for a person (or an
 // end-to-end test) to click through; the driver only points it at the server, saves the
@@ -47,6 +49,7 @@ struct TDemoOptions {
   std::string OutFolder;
   std::string SetupProgram;
   std::string ApiUrl, ApiCaFile;  // the product API the installer announces itself to
+  std::string KeepFolder;         // receives a copy of the throw-away root before its removal
   int TimeoutSeconds{0};          // 0: the default of the mode
   bool Window{false};
 };
@@ -68,9 +71,39 @@ std::string FindSetupProgram(const std::string& given) {
   return {};
 }
 
-// The child's surroundings: everything the installer and the setup write lands in the root.
+// A copy of the throw-away root without the server's folder, for a look at what the run wrote
+// (the settings, the browser's files, the desktop). Links are copied as links, so nothing of
+// the copy points outside it; sockets and other special files are left out.
+bool KeepRoot(const std::string& root, const std::string& keep) {
+  std::error_code error;
+  fs::create_directories(keep, error);
+  if (!fs::is_directory(keep)) return false;
+  bool complete = true;
+  for (auto it = fs::recursive_directory_iterator(root, error);
+       !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+    const fs::path relative = it->path().lexically_relative(root);
+    if (*relative.begin() == "www") {
+      it.disable_recursion_pending();
+      continue;
+    }
+    const fs::path target = fs::path(keep) / relative;
+    std::error_code step;
+    const fs::file_status status = it->symlink_status(step);
+    if (fs::is_symlink(status))
+      fs::copy_symlink(it->path(), target, step);
+    else if (fs::is_directory(status))
+      fs::create_directories(target, step);
+    else if (fs::is_regular_file(status))
+      fs::copy_file(it->path(), target, fs::copy_options::overwrite_existing, step);
+    if (step) complete = false;
+  }
+  return complete && !error;
+}
+
+// The child's surroundings: everything the installer and the setup write lands in the root. The
+// home has a desktop folder, as a desktop user's home has, for the installer's launcher.
 void EnterThrowAwayRoot(const std::string& root, bool window) {
-  for (const char* folder : {"sys", "home", "tmp", "run", "www/dl/qvb/installer"})
+  for (const char* folder : {"sys", "home", "home/Desktop", "tmp", "run", "www/dl/qvb/installer"})
     fs::create_directories(root + "/" + folder);
   setenv("QVB_SYSROOT", (root + "/sys").c_str(), 1);
   setenv("HOME", (root + "/home").c_str(), 1);
@@ -155,6 +188,8 @@ int RunDemo(const std::vector<std::string>& args) {
       options.ApiUrl = args[++i];
     } else if (args[i] == "--api-ca" && hasValue) {
       options.ApiCaFile = args[++i];
+    } else if (args[i] == "--keep" && hasValue) {
+      options.KeepFolder = args[++i];
     } else if (args[i] == "--timeout" && hasValue) {
       options.TimeoutSeconds = std::atoi(args[++i].c_str());
       if (options.TimeoutSeconds <= 0) return UsageError("demo: --timeout takes a number of seconds");
@@ -238,6 +273,8 @@ int RunDemo(const std::vector<std::string>& args) {
     if (word == "error") std::cout << "demo: " << rest << "\n";
   }
   std::cout << "demo: pages " << (pages.empty() ? "none" : pages) << "\n";
+  if (status != -1 && WIFEXITED(status))
+    std::cout << "demo: the installer ended with exit code " << WEXITSTATUS(status) << "\n";
   for (const auto& picture : pictures) std::cout << "demo: picture " << picture << "\n";
 
   const nlohmann::json setupRecord = ReadJson(installFolder + "setup-record.json");
@@ -252,6 +289,20 @@ int RunDemo(const std::vector<std::string>& args) {
   };
   while (finished && !hasBrowserRecord() && std::chrono::steady_clock::now() < recordDeadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // The default-browser helper is started before the browser but records itself in its own
+  // time: the records are complete once the file has stayed the same for a moment.
+  if (finished) {
+    std::string records = ReadFileText(installFolder + "launches.log");
+    auto unchangedSince = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - unchangedSince < std::chrono::milliseconds(700) &&
+           std::chrono::steady_clock::now() < recordDeadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (std::string now = ReadFileText(installFolder + "launches.log"); now != records) {
+        records = std::move(now);
+        unchangedSince = std::chrono::steady_clock::now();
+      }
+    }
+  }
   for (const auto& line : ReadFileLines(installFolder + "launches.log")) {
     const nlohmann::json launch = nlohmann::json::parse(line, nullptr, false);
     const std::string program = Text(launch, "program");
@@ -271,7 +322,13 @@ int RunDemo(const std::vector<std::string>& args) {
         fs::copy_file(from, options.OutFolder + "/" + name, fs::copy_options::overwrite_existing, error);
   }
 
-  if (status == -1)
+  const bool kept = options.KeepFolder.empty() || KeepRoot(root, options.KeepFolder);
+  if (!options.KeepFolder.empty() && kept)
+    std::cout << "demo: the throw-away root is copied to " << options.KeepFolder << "\n";
+
+  if (!kept)
+    failure = "cannot copy the throw-away root to " + options.KeepFolder;
+  else if (status == -1)
     failure = "the installer did not finish within " + std::to_string(options.TimeoutSeconds) + " s";
   else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
     failure = "the installer process ended with status " +
@@ -289,8 +346,9 @@ int RunDemo(const std::vector<std::string>& args) {
 TVerbRegistration registration{
     "demo",
     "demo [--out DIR] [--setup FILE] [--timeout SECONDS] [--window] [--api URL [--api-ca FILE]]\n"
-    "                                             install with the demo setup from a local nginx, headless\n"
-    "                                             (--window: in a window on the display, clicked by you)",
+    "     [--keep DIR]                            install with the demo setup from a local nginx, headless\n"
+    "                                             (--window: in a window on the display, clicked by you;\n"
+    "                                             --keep: copy the throw-away root to DIR at the end)",
     RunDemo};
 
 }  // namespace
