@@ -337,7 +337,7 @@ def whole_run_with_api(session, qvbtool, setup, out, depth, api):
 
     # The one start-up request, as the API must receive it; its device id is the identity the
     # installer keeps in the browser's data folder.
-    data_folder = in_copy(root, keep, f"{root}/home/.local/share/Quenvo VPN Browser/User Data/Default/")
+    data_folder = f"{keep}/home/.local/share/Quenvo VPN Browser/User Data/Default/"
     machine_id = qvbtool_output(qvbtool, "config", "get",
                                 data_folder + "{150F4013-6884-4350-8DDC-6BFCB4C5DC15}/Gwkrymvt.dat", "main",
                                 "MachineID").strip()
@@ -377,7 +377,7 @@ def whole_run_with_api(session, qvbtool, setup, out, depth, api):
         launch("QuenvoVPNBrowser.exe", f'/InstallerStart "{link}"', ["/InstallerStart", link], install_folder),
         launch("qvBInit.exe", f'/DefaultBrowser /installdir="{install_folder}"',
                ["/DefaultBrowser", "/installdir=" + install_folder], install_folder)], launches
-    assert not os.path.exists(os.path.join(keep, "home", "Desktop", LAUNCHER))
+    assert os.listdir(os.path.join(keep, "home", "Desktop")) == [], "the desktop is not left empty"
 
 
 def entry_value(text):

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/Processes.h"
+#include "platform/TextCodec.h"
 #include "tests/integration/ApiServer.h"
 #include "tests/integration/TestServers.h"
 
@@ -152,8 +153,9 @@ TEST(DemoTest, DemoInstallsAndStartsTheBrowser) {
   TTempFolder work("qvb-demo-test");
   const std::string out = work / "out";
   TChildProcess demo;
-  ASSERT_TRUE(
-      demo.Start({QVBTOOL_PATH, "demo", "--out", out, "--timeout", "120"}, true, work / "stderr.log"));
+  const std::string kept = work / "kept";
+  ASSERT_TRUE(demo.Start({QVBTOOL_PATH, "demo", "--out", out, "--timeout", "120", "--keep", kept}, true,
+                         work / "stderr.log"));
   const std::string output = ReadAll(demo.StdoutFd(), 150000);
   const int status = demo.Wait();
   ASSERT_TRUE(WIFEXITED(status));
@@ -193,6 +195,16 @@ TEST(DemoTest, DemoInstallsAndStartsTheBrowser) {
   for (const char* picture : {"/1-Main.png", "/2-Download.png", "/3-Finished.png"})
     EXPECT_EQ(ReadFileText(out + picture).substr(0, 8), "\x89PNG\r\n\x1a\n") << picture;
   EXPECT_FALSE(fs::exists(root)) << "the throw-away root is left behind";
+
+  // --keep: a copy of what the run wrote, without the server's folder.
+  EXPECT_EQ(DecodeText(ReadFileText(kept + "/sys/var/lib/Quenvo VPN Browser/Downloader/QVB1_UserConfig.ini")),
+            "[Option]\r\nInstallPath=" + dir +
+                "\r\nCreateDesktopIcon=1\r\nAddBookmark=0\r\nCreateTaskbar=1\r\n\r\n"
+                "[Proxy]\r\nHost=\r\nPort=80\r\nUser=\r\nPass=\r\n\r\n");
+  EXPECT_EQ(ReadFileText(kept + "/sys/opt/Quenvo VPN Browser/setup-record.json"),
+            ReadFileText(out + "/setup-record.json"));
+  EXPECT_TRUE(fs::is_directory(kept + "/home/Desktop"));
+  EXPECT_FALSE(fs::exists(kept + "/www"));
 }
 
 // The installer announces itself to the API fixture at start-up, and "Run Now" starts the browser
