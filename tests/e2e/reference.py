@@ -49,6 +49,30 @@ def grid(width, height, tile=TILE):
             for y in range(0, height, tile) for x in range(0, width, tile)]
 
 
+def grid_outside(width, height, boxes, tile=TILE):
+    """The tiles of a picture with the boxes (left, top, right, bottom; right and bottom
+    exclusive) cut out: each tile becomes the parts of it that lie outside every box, so the
+    parts of a page that move are left out and everything around them is still compared."""
+    def cut(rect, box):
+        x0, y0, x1, y1 = rect
+        left, top, right, bottom = box
+        if right <= x0 or left >= x1 or bottom <= y0 or top >= y1:
+            return [rect]
+        parts = [(x0, y0, x1, max(y0, top)), (x0, min(y1, bottom), x1, y1),
+                 (x0, max(y0, top), max(x0, left), min(y1, bottom)),
+                 (min(x1, right), max(y0, top), x1, min(y1, bottom))]
+        return [p for p in parts if p[2] > p[0] and p[3] > p[1]]
+
+    regions = []
+    for label, x, y, w, h in grid(width, height, tile):
+        rects = [(x, y, x + w, y + h)]
+        for box in boxes:
+            rects = [part for rect in rects for part in cut(rect, box)]
+        regions += [(label if rect == (x, y, x + w, y + h) else f"{label} part {rect[0]},{rect[1]}",
+                     rect[0], rect[1], rect[2] - rect[0], rect[3] - rect[1]) for rect in rects]
+    return regions
+
+
 def region_faults(shot, reference, regions):
     """The regions (label, bad share, mean difference) that differ beyond the tolerances."""
     faults = []

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/Processes.h"
+#include "platform/TextCodec.h"
 #include "tests/integration/ApiServer.h"
 #include "tests/integration/TestServers.h"
 
@@ -152,8 +153,11 @@ TEST(DemoTest, DemoInstallsAndStartsTheBrowser) {
   TTempFolder work("qvb-demo-test");
   const std::string out = work / "out";
   TChildProcess demo;
-  ASSERT_TRUE(
-      demo.Start({QVBTOOL_PATH, "demo", "--out", out, "--timeout", "120"}, true, work / "stderr.log"));
+  // --root: the throw-away root is this folder and stays, for a look at what the run wrote.
+  const std::string kept = work / "kept";
+  fs::create_directory(kept);
+  ASSERT_TRUE(demo.Start({QVBTOOL_PATH, "demo", "--out", out, "--timeout", "120", "--root", kept}, true,
+                         work / "stderr.log"));
   const std::string output = ReadAll(demo.StdoutFd(), 150000);
   const int status = demo.Wait();
   ASSERT_TRUE(WIFEXITED(status));
@@ -164,7 +168,7 @@ TEST(DemoTest, DemoInstallsAndStartsTheBrowser) {
   const size_t at = output.find(rootTag);
   ASSERT_NE(at, std::string::npos) << output;
   // The root may hold blanks (a temporary folder such as "/tmp/a b.c/tmp").
-  const size_t end = output.find(" (removed at the end)", at);
+  const size_t end = output.find(" (kept)", at);
   ASSERT_NE(end, std::string::npos) << output;
   const std::string root = output.substr(at + rootTag.size(), end - at - rootTag.size());
   const std::string dir = root + "/sys/opt/Quenvo VPN Browser/";
@@ -192,7 +196,14 @@ TEST(DemoTest, DemoInstallsAndStartsTheBrowser) {
   EXPECT_TRUE(browserStarted) << output;
   for (const char* picture : {"/1-Main.png", "/2-Download.png", "/3-Finished.png"})
     EXPECT_EQ(ReadFileText(out + picture).substr(0, 8), "\x89PNG\r\n\x1a\n") << picture;
-  EXPECT_FALSE(fs::exists(root)) << "the throw-away root is left behind";
+  EXPECT_EQ(fs::canonical(kept), fs::path(root));
+  EXPECT_EQ(DecodeText(ReadFileText(kept + "/sys/var/lib/Quenvo VPN Browser/Downloader/QVB1_UserConfig.ini")),
+            "[Option]\r\nInstallPath=" + dir +
+                "\r\nCreateDesktopIcon=1\r\nAddBookmark=0\r\nCreateTaskbar=1\r\n\r\n"
+                "[Proxy]\r\nHost=\r\nPort=80\r\nUser=\r\nPass=\r\n\r\n");
+  EXPECT_EQ(ReadFileText(kept + "/sys/opt/Quenvo VPN Browser/setup-record.json"),
+            ReadFileText(out + "/setup-record.json"));
+  EXPECT_TRUE(fs::is_directory(kept + "/home/Desktop"));
 }
 
 // The installer announces itself to the API fixture at start-up, and "Run Now" starts the browser
@@ -225,6 +236,14 @@ TEST(DemoTest, StartLinkIsBuiltOnTheApisRedirectBase) {
     ++browserStarts;
   }
   EXPECT_EQ(browserStarts, 1) << output;
+
+  // A root the demo made itself is removed at the end.
+  const std::string rootTag = "demo: throw-away root ";
+  const size_t at = output.find(rootTag);
+  const size_t end = output.find(" (removed at the end)", at);
+  ASSERT_TRUE(at != std::string::npos && end != std::string::npos) << output;
+  EXPECT_FALSE(fs::exists(output.substr(at + rootTag.size(), end - at - rootTag.size())))
+      << "the throw-away root is left behind";
 }
 
 // A descriptor that names a package the server lacks: the download fails for good, the driver

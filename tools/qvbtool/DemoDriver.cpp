@@ -18,7 +18,8 @@ constexpr int64_t kWatchIntervalMs = 50;
 // The controls a user of the window clicks, whose places the driver reports.
 const char* const kMainWindowButtons[] = {
     "lbl_AgreenInstall", "lbl_Option",          "edtPath", "btnOptionInstall", "lbl_DownloadpgCancel",
-    "btnFinished",       "Rdbtn_FinishpgClose", "btnMin",  "btnClose",         "lbl_Title"};
+    "btnFinished",       "Rdbtn_FinishpgClose", "btnMin",  "btnClose",         "lbl_Title",
+    "cbxCreateIcon"};
 }  // namespace
 
 TDemoDriver::TDemoDriver(TInstallController& run, std::string descriptorUrl, std::string pictureFolder,

@@ -1,4 +1,5 @@
-// qvbtool demo [--out DIR] [--api URL]: one whole installation, end to end, on this machine.
+// qvbtool demo [--out DIR] [--api URL] [--keep DIR]: one whole installation, end to end, on this
+// machine.
 //
 // The demo builds a throw-away root (machine root, home, temporary and runtime folders), puts
 // qvb-demo-setup on nginx as the setup package with a download descriptor that names it and its
@@ -6,7 +7,8 @@
 // child a TDemoDriver clicks through the window as a user would. The parent then prints the
 // setup's command line (from the setup's record) and the browser's arguments (from the browser
 // stub's record) and answers 0 only when the browser was started with /InstallerStart and the
-// start link. With --out the pictures of the pages and the records are kept in DIR.
+// start link. With --out the pictures of the pages and the records are kept in DIR; with --keep
+// a copy of the throw-away root (without the server's folder) is left in DIR.
 //
 // With --window the installer shows its window on the display ($DISPLAY) for a person (or an
 // end-to-end test) to click through; the driver only points it at the server, saves the
@@ -76,9 +78,9 @@ std::string FindSetupProgram(const std::string& given) {
   return {};
 }
 
-// The child's surroundings: everything the installer and the setup write lands in the root.
+// The child's surroundings: everything the installer and the setup write lands in the root. The
+// home has a desktop folder, as a desktop user's home has, for the installer's launcher.
 void EnterThrowAwayRoot(const std::string& root, bool window) {
-  // The home has a desktop folder, as a desktop user's has: the installer leaves its launcher there.
   for (const char* folder : {"sys", "home/Desktop", "tmp", "run", "www/dl/qvb/installer"})
     fs::create_directories(root + "/" + folder);
   setenv("QVB_SYSROOT", (root + "/sys").c_str(), 1);
@@ -279,6 +281,20 @@ int RunDemo(const std::vector<std::string>& args) {
   };
   while (finished && !hasBrowserRecord() && std::chrono::steady_clock::now() < recordDeadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // The default-browser helper is started before the browser but records itself in its own
+  // time: the records are complete once the file has stayed the same for a moment.
+  if (finished) {
+    std::string records = ReadFileText(installFolder + "launches.log");
+    auto unchangedSince = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - unchangedSince < std::chrono::milliseconds(700) &&
+           std::chrono::steady_clock::now() < recordDeadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (std::string now = ReadFileText(installFolder + "launches.log"); now != records) {
+        records = std::move(now);
+        unchangedSince = std::chrono::steady_clock::now();
+      }
+    }
+  }
   for (const auto& line : ReadFileLines(installFolder + "launches.log")) {
     const nlohmann::json launch = nlohmann::json::parse(line, nullptr, false);
     const std::string program = Text(launch, "program");
