@@ -141,7 +141,7 @@ class DemoRun:
 
     def root(self):
         """The throw-away root the demo named on its standard output."""
-        match = re.search(r"^demo: throw-away root (.*) \(removed at the end\)$", self.output(), re.M)
+        match = re.search(r"^demo: throw-away root (.*) \((?:removed at the end|kept)\)$", self.output(), re.M)
         assert match, self.output()
         return match.group(1)
 
