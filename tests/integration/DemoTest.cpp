@@ -262,7 +262,9 @@ TEST(DemoTest, RecordsDateEachStepOfTheRunOnOneClock) {
   ASSERT_EQ(times.size(), order.size()) << ReadFileText(records + "/demo-status.log");
   for (size_t i = 0; i < order.size(); ++i) {
     EXPECT_EQ(times[i].first, order[i]);
-    if (i > 0) EXPECT_LE(times[i - 1].second, times[i].second) << times[i].first;
+    if (i > 0) {
+      EXPECT_LE(times[i - 1].second, times[i].second) << times[i].first;
+    }
   }
   // The process start is the kernel's, to its clock tick, and comes shortly before the window.
   EXPECT_GT(times[0].second, 0.0);
