@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -275,4 +277,60 @@ TEST(DemoTest, MissingPackageEndsOnTheFailurePageAndLeavesTheLauncher) {
                 program + "\"\nPath=" + fs::path(program).parent_path().string() + "\nTerminal=false\n");
   EXPECT_TRUE(IsExecutableFile(launcher));
   EXPECT_FALSE(fs::exists(root + "/sys/opt/Quenvo VPN Browser/QuenvoVPNBrowser.exe")) << "the setup ran";
+}
+
+// --records keeps the step list and the records without pictures; the driver's `time` lines
+// come once each, in the order of the run, on the clock the setup and the browser stub date
+// their own starts by: the setup runs between the package's check and the run's end, the
+// browser starts after the Run Now click.
+TEST(DemoTest, RecordsDateEachStepOfTheRunOnOneClock) {
+  TTempFolder work("qvb-demo-records-test");
+  const std::string records = work / "records";
+  TChildProcess demo;
+  ASSERT_TRUE(demo.Start({QVBTOOL_PATH, "demo", "--records", records, "--timeout", "120"}, true,
+                         work / "stderr.log"));
+  const std::string output = ReadAll(demo.StdoutFd(), 150000);
+  const int status = demo.Wait();
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0) << output << ReadFileText(work / "stderr.log");
+
+  std::vector<std::string> files;
+  for (const auto& entry : fs::directory_iterator(records)) files.push_back(entry.path().filename());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"demo-status.log", "launches.log", "setup-record.json"}));
+
+  std::vector<std::pair<std::string, double>> times;
+  for (const auto& line : ReadFileLines(records + "/demo-status.log")) {
+    char event[64] = {};
+    double ms = 0;
+    if (line.rfind("time ", 0) == 0 && std::sscanf(line.c_str(), "time %63s %lf", event, &ms) == 2)
+      times.emplace_back(event, ms);
+  }
+  const std::vector<std::string> order = {
+      "exec",         "shown",     "click-lbl_AgreenInstall", "package-start", "last-byte",
+      "package-done", "run-ended", "click-btnFinished"};
+  ASSERT_EQ(times.size(), order.size()) << ReadFileText(records + "/demo-status.log");
+  for (size_t i = 0; i < order.size(); ++i) {
+    EXPECT_EQ(times[i].first, order[i]);
+    if (i > 0) {
+      EXPECT_LE(times[i - 1].second, times[i].second) << times[i].first;
+    }
+  }
+  // The process start is the kernel's, to its clock tick, and comes shortly before the window.
+  EXPECT_GT(times[0].second, 0.0);
+  EXPECT_LT(times[1].second - times[0].second, 60000.0);
+
+  const nlohmann::json setup = ReadJson(records + "/setup-record.json");
+  const double setupStart = setup.value("startClockMs", 0.0), setupEnd = setup.value("endClockMs", 0.0);
+  EXPECT_LE(times[5].second, setupStart);
+  EXPECT_LE(setupStart, setupEnd);
+  EXPECT_LE(setupEnd, times[6].second);
+  int browserStarts = 0;
+  for (const auto& launch : ReadLaunches(records + "/launches.log")) {
+    if (launch["program"] != "QuenvoVPNBrowser.exe") continue;
+    EXPECT_LE(times[7].second, launch.value("startClockMs", 0.0));
+    EXPECT_LT(launch.value("startClockMs", 0.0) - times[7].second, 10000.0);
+    ++browserStarts;
+  }
+  EXPECT_EQ(browserStarts, 1) << output;
 }

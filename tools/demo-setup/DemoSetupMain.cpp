@@ -10,6 +10,9 @@
 // with its name, command line, arguments and working folder to "launches.log" beside itself
 // and exits 0. The command lines are written back in the form the installer gives them
 // ("/NAME=\"value\"", other arguments quoted), so a record can be compared with what was meant.
+// Both records carry "startClockMs", when the program started on the boot-time clock (see
+// platform/ProcessClock.h), and the setup's also "endClockMs", when its copies were done (only
+// the markers follow), which the installation benchmark sets beside the installer's times.
 #include <limits.h>
 #include <unistd.h>
 
@@ -21,6 +24,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/ProcessClock.h"
 #include "platform/Processes.h"
 #include "platform/RegistryStore.h"
 
@@ -68,12 +72,16 @@ std::string CommandLine(const std::vector<std::string>& args) {
   return line;
 }
 
+// When main began; taken first thing, as the program's start.
+double gStartClockMs = 0;
+
 int RecordLaunch(const std::string& self, const std::vector<std::string>& args) {
   TFileSystem& files = TPlatform::Current().Files();
   const nlohmann::ordered_json entry = {{"program", self.substr(FolderOf(self).size())},
                                         {"commandLine", CommandLine(args)},
                                         {"arguments", args},
-                                        {"folder", files.CurrentFolder()}};
+                                        {"folder", files.CurrentFolder()},
+                                        {"startClockMs", gStartClockMs}};
   return files.Append(FolderOf(self) + "launches.log", entry.dump() + "\n") == 0 ? 0 : 1;
 }
 
@@ -133,7 +141,9 @@ int RunSetup(const std::string& self, const std::vector<std::string>& args) {
                                          {"installFolder", dir},
                                          {"tasks", switches.Tasks},
                                          {"bookMark", switches.BookMark},
-                                         {"createTaskbar", switches.CreateTaskbar}};
+                                         {"createTaskbar", switches.CreateTaskbar},
+                                         {"startClockMs", gStartClockMs},
+                                         {"endClockMs", BootClockMs()}};
   if (files.WriteAtomic(dir + "setup-record.json", record.dump(2) + "\n") != 0)
     return Fail("cannot write " + dir + "setup-record.json");
 
@@ -157,6 +167,7 @@ int RunSetup(const std::string& self, const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  gStartClockMs = BootClockMs();
   const std::vector<std::string> args(argv + 1, argv + argc);
   std::string self = SelfPath();
   if (self.empty()) self = argc > 0 ? argv[0] : "";

@@ -1,10 +1,15 @@
 #include "tools/qvbtool/DemoDriver.h"
 
+#include <fmt/format.h>
 #include <unistd.h>
 
 #include <exception>
 
+#include "Installer/Downloader/DownloadFlow.h"
+#include "Installer/Downloader/Engine/Downloader.h"
+#include "Installer/Downloader/SetupRunner.h"
 #include "platform/Platform.h"
+#include "platform/ProcessClock.h"
 #include "public/rdcontrol/controls/Control.h"
 #include "support/IniService.h"
 #include "tools/qvbtool/DemoNoticeWatch.h"
@@ -30,7 +35,9 @@ TDemoDriver::TDemoDriver(TInstallController& run, std::string descriptorUrl, std
       FPictureFolder(std::move(pictureFolder)),
       FStatusFile(std::move(statusFile)),
       FTimeoutMs(timeoutMs),
-      FClicks(clicks) {}
+      FClicks(clicks) {
+  FollowRun(run);
+}
 
 TDemoDriver::~TDemoDriver() {
   TEventLoop& loop = TEventLoop::Main();
@@ -53,7 +60,40 @@ const char* TDemoDriver::PageName(TfrmQVBDownloader::TPage page) {
   }
 }
 
+void TDemoDriver::FollowRun(TInstallController& run) {
+  TDownloadFlow& flow = run.DownloadFlow();
+  auto progress = flow.OnDownloadProgress;
+  flow.OnDownloadProgress = [this, progress](int64_t elapsed, double speed, double percent,
+                                             int64_t received) {
+    // The package's downloader reports its start at once; before it, only the descriptor's runs.
+    if (TDownloader* package = FRun.FPackageDownloader.get()) {
+      if (!FPackageStarted) ReportTime("package-start");
+      FPackageStarted = true;
+      const int64_t size = package->GetContentLength();
+      if (!FLastByteSeen && size > 0 && received >= size) {
+        FLastByteSeen = true;
+        ReportTime("last-byte");
+      }
+    }
+    if (progress) progress(elapsed, speed, percent, received);
+  };
+  auto finished = flow.OnPackageFinished;
+  flow.OnPackageFinished = [this, finished](bool success, int code, const std::string& fileName) {
+    ReportTime("package-done");
+    if (finished) finished(success, code, fileName);
+  };
+  TSetupRunner& setup = run.SetupRunner();
+  auto ended = setup.OnRunEnded;
+  setup.OnRunEnded = [this, ended](bool installed) {
+    ReportTime("run-ended");
+    if (ended) ended(installed);
+    Watch();  // the Finished page now, not at the next look
+  };
+}
+
 void TDemoDriver::Start() {
+  ReportTime("exec", ProcessStartMs());
+  ReportTime("shown");
   // The installer reads the override when the download starts; its download folder is the one
   // its start-up chose.
   const std::string testIni = FRun.FDownloadPath + "test.ini";
@@ -125,6 +165,7 @@ void TDemoDriver::Click(const std::string& name) {
       Report("error " + name + " is covered at its centre by " +
              (target ? target->Name() : std::string("nothing")));
     Report("click " + name);
+    ReportTime("click-" + name);
     FWindow.MouseMoveAt(at.X, at.Y, 0);
     FWindow.MouseDownAt(at.X, at.Y, mbLeft, 0);
     FWindow.MouseUpAt(at.X, at.Y, mbLeft, 0);
@@ -147,6 +188,14 @@ void TDemoDriver::SavePicture(TfrmQVBDownloader::TPage page, bool first) {
 
 void TDemoDriver::Report(const std::string& line) {
   TPlatform::Current().Files().Append(FStatusFile, line + "\n");
+}
+
+void TDemoDriver::ReportTime(const std::string& event, double ms) {
+  Report(fmt::format("time {} {:.3f}", event, ms));
+}
+
+void TDemoDriver::ReportTime(const std::string& event) {
+  ReportTime(event, BootClockMs());
 }
 
 void TDemoDriver::Abort(const std::string& why) {

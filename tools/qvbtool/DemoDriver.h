@@ -19,6 +19,11 @@
 //   page NAME | picture PATH | download-folder PATH | install-folder PATH | finished success|failure
 //   click CONTROL | error TEXT
 //   at CONTROL X Y (the centre of a visible control, window coordinates)
+//   time EVENT MS (when EVENT happened, in milliseconds on the boot-time clock of
+//   platform/ProcessClock.h, which the demo setup's records use too): exec (the process start,
+//   to the kernel's clock tick), shown (the main window), click-CONTROL, package-start (the
+//   descriptor has been read), last-byte (the package's last byte is written), package-done
+//   (downloaded and checked), run-ended (the setup has ended and the bar is full)
 // The notices' lines (notice open|closed, notice-at BUTTON X Y, ...) come from a
 // TDemoNoticeWatch (DemoNoticeWatch.h), which a windowed demo starts before the installer.
 class TDemoDriver {
@@ -40,6 +45,10 @@ class TDemoDriver {
   void ReportControls();
   void SavePicture(TfrmQVBDownloader::TPage page, bool first);
   void Report(const std::string& line);
+  void ReportTime(const std::string& event, double ms);
+  void ReportTime(const std::string& event);
+  // Reports the run's steps as they happen, before the stages' own handlers run.
+  void FollowRun(TInstallController& run);
   [[noreturn]] void Abort(const std::string& why);
 
   TfrmQVBDownloader& FWindow;
@@ -53,6 +62,8 @@ class TDemoDriver {
   int64_t FLastPictureMs{0};
   bool FFinishing{false};
   bool FClicks{true};
+  bool FPackageStarted{false};
+  bool FLastByteSeen{false};
   TEventLoop::TTimerId FWatchTimer{0};
   TEventLoop::TTimerId FTimeoutTimer{0};
 };

@@ -1,5 +1,5 @@
-// qvbtool demo [--out DIR] [--api URL] [--keep DIR]: one whole installation, end to end, on this
-// machine.
+// qvbtool demo [--out DIR] [--records DIR] [--api URL] [--root DIR]: one whole installation, end to
+// end, on this machine.
 //
 // The demo builds a throw-away root (machine root, home, temporary and runtime folders), puts
 // qvb-demo-setup on nginx as the setup package with a download descriptor that names it and its
@@ -7,8 +7,9 @@
 // child a TDemoDriver clicks through the window as a user would. The parent then prints the
 // setup's command line (from the setup's record) and the browser's arguments (from the browser
 // stub's record) and answers 0 only when the browser was started with /InstallerStart and the
-// start link. With --out the pictures of the pages and the records are kept in DIR; with --keep
-// a copy of the throw-away root (without the server's folder) is left in DIR.
+// start link. With --out the pictures of the pages and the records are kept in DIR; --records
+// DIR keeps the records alone (saving pictures takes the installer process's time, which the
+// installation benchmark measures); --root DIR makes DIR the throw-away root and keeps it.
 //
 // With --window the installer shows its window on the display ($DISPLAY) for a person (or an
 // end-to-end test) to click through; the driver only points it at the server, saves the
@@ -53,6 +54,7 @@ const char* const kStartLinkTail = "&to=install&ref=qvbInstall";
 
 struct TDemoOptions {
   std::string OutFolder;
+  std::string RecordFolder;  // the records and the step list; the pictures' folder unless given
   std::string SetupProgram;
   std::string ApiUrl, ApiCaFile;  // the product API the installer announces itself to
   std::string RootFolder;         // empty: a fresh one, removed at the end
@@ -161,6 +163,8 @@ int RunDemo(const std::vector<std::string>& args) {
     const bool hasValue = i + 1 < args.size();
     if (args[i] == "--out" && hasValue) {
       options.OutFolder = args[++i];
+    } else if (args[i] == "--records" && hasValue) {
+      options.RecordFolder = args[++i];
     } else if (args[i] == "--setup" && hasValue) {
       options.SetupProgram = args[++i];
     } else if (args[i] == "--window") {
@@ -187,11 +191,13 @@ int RunDemo(const std::vector<std::string>& args) {
   if (setup.empty() || !fs::is_regular_file(setup))
     return UsageError("demo: the setup program qvb-demo-setup is missing (--setup FILE)");
   std::error_code error;
-  if (!options.OutFolder.empty()) {
-    fs::create_directories(options.OutFolder, error);
-    options.OutFolder = fs::absolute(options.OutFolder).lexically_normal().string();
-    if (!fs::is_directory(options.OutFolder)) return UsageError("demo: cannot create " + options.OutFolder);
+  for (std::string* folder : {&options.OutFolder, &options.RecordFolder}) {
+    if (folder->empty()) continue;
+    fs::create_directories(*folder, error);
+    *folder = fs::absolute(*folder).lexically_normal().string();
+    if (!fs::is_directory(*folder)) return UsageError("demo: cannot create " + *folder);
   }
+  if (options.RecordFolder.empty()) options.RecordFolder = options.OutFolder;
 
   std::unique_ptr<TTempFolder> rootFolder;
   std::string root = options.RootFolder;
@@ -237,8 +243,8 @@ int RunDemo(const std::vector<std::string>& args) {
   if (options.ApiUrl.empty()) options.ApiUrl = server.Url("api/");
   std::cout << "demo: the installer announces itself to " << options.ApiUrl << "\n" << std::flush;
   // A windowed run reports into DIR as it goes, for whoever watches the window.
-  const std::string statusFile = options.Window && !options.OutFolder.empty()
-                                     ? options.OutFolder + "/demo-status.log"
+  const std::string statusFile = options.Window && !options.RecordFolder.empty()
+                                     ? options.RecordFolder + "/demo-status.log"
                                      : root + "/demo-status.log";
   if (options.Window) {
     fs::remove(statusFile, error);
@@ -306,12 +312,12 @@ int RunDemo(const std::vector<std::string>& args) {
         IsStartLink(arguments[1].get<std::string>()))
       browserStarted = true;
   }
-  if (!options.OutFolder.empty()) {
+  if (!options.RecordFolder.empty()) {
     for (const auto& [from, name] : {std::pair{installFolder + "setup-record.json", "setup-record.json"},
                                      std::pair{installFolder + "launches.log", "launches.log"},
                                      std::pair{statusFile, "demo-status.log"}})
-      if (fs::exists(from) && from != options.OutFolder + "/" + name)
-        fs::copy_file(from, options.OutFolder + "/" + name, fs::copy_options::overwrite_existing, error);
+      if (fs::exists(from) && from != options.RecordFolder + "/" + name)
+        fs::copy_file(from, options.RecordFolder + "/" + name, fs::copy_options::overwrite_existing, error);
   }
 
   if (status == -1)
@@ -331,10 +337,11 @@ int RunDemo(const std::vector<std::string>& args) {
 
 TVerbRegistration registration{
     "demo",
-    "demo [--out DIR] [--setup FILE] [--timeout SECONDS] [--window] [--api URL [--api-ca FILE]]\n"
-    "                                             [--root DIR] [--missing-package]\n"
+    "demo [--out DIR] [--records DIR] [--setup FILE] [--timeout SECONDS] [--window]\n"
+     "     [--api URL [--api-ca FILE]] [--root DIR] [--missing-package]\n"
     "                                             install with the demo setup from a local nginx, headless\n"
-    "                                             (--window: in a window on the display, clicked by you)",
+    "                                             (--window: in a window on the display, clicked by you;\n"
+    "                                             --records: the records without pictures)",
     RunDemo};
 
 }  // namespace
