@@ -267,7 +267,10 @@ TEST(DemoTest, MissingPackageEndsOnTheFailurePageAndLeavesTheLauncher) {
   EXPECT_NE(output.find("demo: throw-away root " + root + " (kept)\n"), std::string::npos) << output;
   EXPECT_NE(output.find("demo: the installer process ended with code 0\n"), std::string::npos) << output;
   EXPECT_NE(output.find(" -> Finished (failure)\n"), std::string::npos) << output;
-  const std::vector<std::string> steps = ReadFileLines(work / "out/demo-status.log");
+  // The last step (leaving out the "time" lines) is the failure form's Close.
+  std::vector<std::string> steps = ReadFileLines(work / "out/demo-status.log");
+  std::erase_if(steps, [](const std::string& step) { return step.rfind("time ", 0) == 0; });
+  ASSERT_FALSE(steps.empty()) << output;
   EXPECT_EQ(steps.back(), "click Rdbtn_FinishpgClose") << output;
 
   const std::string program = fs::canonical(QVBTOOL_PATH).string();
