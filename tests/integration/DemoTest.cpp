@@ -337,3 +337,28 @@ TEST(DemoTest, RecordsDateEachStepOfTheRunOnOneClock) {
   }
   EXPECT_EQ(browserStarts, 1) << output;
 }
+
+// A temporary folder on a RAM disk (a tmpfs /tmp, as many systems mount it) is no place the
+// installer installs to: the demo then makes its root under /var/tmp, and the run succeeds. The
+// tmpfs is mounted in a mount namespace of the test's own; where that is not allowed the test
+// is skipped.
+TEST(DemoTest, TemporaryFolderOnATmpfsPutsTheRootOnAFixedDrive) {
+  TTempFolder work("qvb-demo-tmpfs-test");
+  const std::string tmpfs = work / "tmpfs";
+  fs::create_directory(tmpfs);
+  if (std::system(("unshare --mount sh -c 'mount -t tmpfs -o size=64m tmpfs \"" + tmpfs + "\"' 2>/dev/null")
+                      .c_str()) != 0)
+    GTEST_SKIP() << "mounting a tmpfs in a private mount namespace is not allowed here";
+  TChildProcess demo;
+  ASSERT_TRUE(
+      demo.Start({"unshare", "--mount", "sh", "-c",
+                  "mount -t tmpfs -o size=64m tmpfs \"$1\" && TMPDIR=\"$1\" exec \"$2\" demo --timeout 120",
+                  "sh", tmpfs, QVBTOOL_PATH},
+                 true, work / "stderr.log"));
+  const std::string output = ReadAll(demo.StdoutFd(), 150000);
+  const int status = demo.Wait();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << output << ReadFileText(work / "stderr.log");
+  EXPECT_NE(output.find("demo: throw-away root /var/tmp/qvb-demo-"), std::string::npos) << output;
+  EXPECT_NE(output.find("\ndemo: ok\n"), std::string::npos) << output;
+}

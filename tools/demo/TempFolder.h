@@ -2,11 +2,11 @@
 #include <string>
 #include <vector>
 
-// A fresh folder under $TMPDIR (or /tmp), removed with everything in it. The integration tests
-// and `qvbtool demo` build their throw-away roots and server folders with it.
+// A fresh folder under $TMPDIR (or /tmp, or the parent given), removed with everything in it.
+// The integration tests and `qvbtool demo` build their throw-away roots and server folders with it.
 class TTempFolder {
  public:
-  explicit TTempFolder(const std::string& prefix = "qvb-it");
+  explicit TTempFolder(const std::string& prefix = "qvb-it", const std::string& parent = "");
   ~TTempFolder();
   TTempFolder(const TTempFolder&) = delete;
   TTempFolder& operator=(const TTempFolder&) = delete;

@@ -119,6 +119,11 @@ void TDemoDriver::Watch() {
   try {
     const TfrmQVBDownloader::TPage page = FWindow.ActivePage();
     const int64_t now = TEventLoop::Main().NowMs();
+    // The Finished page counts once one of its two forms shows (Run Now or Close): the page is
+    // made active before its buttons are set.
+    if (page == TfrmQVBDownloader::TPage::Finished && !FWindow.Ctl<TControl>("btnFinished").Visible() &&
+        !FWindow.Ctl<TControl>("Rdbtn_FinishpgClose").Visible())
+      return;
     if (FSeen.insert(page).second) {
       Report(std::string("page ") + PageName(page));
       ++FPictureCount;

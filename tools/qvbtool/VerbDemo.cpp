@@ -36,6 +36,7 @@
 #include "Installer/Downloader/Engine/PrefixMD5.h"
 #include "Installer/Downloader/InstallerApp.h"
 #include "platform/Platform.h"
+#include "platform/linux/LinuxDrives.h"
 #include "service/ProductApi.h"
 #include "support/IniService.h"
 #include "tools/demo/NginxServer.h"
@@ -77,6 +78,20 @@ std::string FindSetupProgram(const std::string& given) {
   const std::string own = TPlatform::Current().Folders().Folder(TFolderKind::ExeFolder);
   for (const char* candidate : {"qvb-demo-setup", "../demo-setup/qvb-demo-setup"})
     if (fs::exists(own + candidate)) return own + candidate;
+  return {};
+}
+
+// Where a fresh throw-away root goes: the temporary folder when it lies on a fixed drive, else
+// /var/tmp. The installer treats a RAM disk (a tmpfs /tmp, as many systems mount it) as no place to
+// install to: its start-up check would end the run, and its folders would move to another drive,
+// out of the root.
+// The drives are read directly: the process's platform must first be made once the root's
+// environment is set (it fixes the registry's and the special folders' places when made).
+std::string RootParent() {
+  const TLinuxDrives drives;
+  const char* tmp = std::getenv("TMPDIR");
+  for (const std::string candidate : {std::string(tmp && *tmp ? tmp : "/tmp"), std::string("/var/tmp")})
+    if (drives.TypeOf(drives.DriveOf(candidate)) == TDriveType::Fixed) return candidate;
   return {};
 }
 
@@ -202,7 +217,7 @@ int RunDemo(const std::vector<std::string>& args) {
   std::unique_ptr<TTempFolder> rootFolder;
   std::string root = options.RootFolder;
   if (root.empty()) {
-    rootFolder = std::make_unique<TTempFolder>("qvb-demo");
+    rootFolder = std::make_unique<TTempFolder>("qvb-demo", RootParent());
     root = rootFolder->Path();
     if (root.empty()) return UsageError("demo: cannot create a temporary folder");
   } else if (fs::is_symlink(root) || !fs::is_directory(root)) {
@@ -338,7 +353,7 @@ int RunDemo(const std::vector<std::string>& args) {
 TVerbRegistration registration{
     "demo",
     "demo [--out DIR] [--records DIR] [--setup FILE] [--timeout SECONDS] [--window]\n"
-     "     [--api URL [--api-ca FILE]] [--root DIR] [--missing-package]\n"
+    "     [--api URL [--api-ca FILE]] [--root DIR] [--missing-package]\n"
     "                                             install with the demo setup from a local nginx, headless\n"
     "                                             (--window: in a window on the display, clicked by you;\n"
     "                                             --records: the records without pictures)",
