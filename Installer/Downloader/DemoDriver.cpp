@@ -1,13 +1,17 @@
-#include "tools/qvbtool/DemoDriver.h"
+#include "Installer/Downloader/DemoDriver.h"
 
 #include <unistd.h>
 
 #include <exception>
+#include <iostream>
+#include <memory>
 
 #include "Installer/Downloader/Form_Notice.h"
+#include "Installer/Downloader/InstallerApp.h"
 #include "Installer/Downloader/Notice.h"
 #include "platform/Platform.h"
 #include "public/rdcontrol/controls/Control.h"
+#include "service/ProductApi.h"
 #include "support/IniService.h"
 
 namespace {
@@ -176,4 +180,29 @@ void TDemoDriver::Report(const std::string& line) {
 void TDemoDriver::Abort(const std::string& why) {
   Report("error " + why);
   ::_exit(3);
+}
+
+int RunInstallerWithDemoDriver(const std::string& settingsText) {
+  const std::optional<TDemoDriverSettings> settings = TDemoDriverSettings::FromText(settingsText);
+  if (!settings) {
+    std::cerr << "qvb-installer: " << kDemoDriverVariable << " holds no usable demo settings\n";
+    return 2;
+  }
+  TProductApi::OverrideEndpoint(settings->ApiUrl, settings->ApiCaFile);
+  std::unique_ptr<TDemoDriver> driver;
+  TInstallerHooks hooks;
+  hooks.OnMainWindowShown = [&](TInstallController& run) {
+    driver = std::make_unique<TDemoDriver>(run, settings->DescriptorUrl, settings->PictureFolder,
+                                           settings->StatusFile, settings->TimeoutMs, settings->Clicks);
+    driver->Start();
+  };
+  try {
+    const int code = RunInstaller(hooks);
+    TPlatform::Current().Files().Append(
+        settings->StatusFile, "error the installer ended its message loop (code " + std::to_string(code) +
+                                  ") instead of finishing\n");
+  } catch (const std::exception& e) {
+    TPlatform::Current().Files().Append(settings->StatusFile, std::string("error ") + e.what() + "\n");
+  }
+  return 4;
 }
