@@ -166,7 +166,10 @@ def check_demo(root, folder):
     qvbtool = root + PREFIX + "/bin/qvbtool"
     installer = root + PREFIX + "/bin/qvb-installer"
     out = os.path.join(folder, "demo")
-    result = run([qvbtool, "demo", "--installer", installer, "--out", out, "--timeout", "120"], timeout=200)
+    # An ordinary user's PATH on Debian: nginx (in /usr/sbin) is not on it.
+    environment = dict(os.environ, PATH="/usr/local/bin:/usr/bin:/bin")
+    result = run([qvbtool, "demo", "--installer", installer, "--out", out, "--timeout", "120"], timeout=200,
+                 env=environment)
     print(result.stdout, flush=True)
     check(result.returncode == 0, f"the installed demo ended with {result.returncode}")
     lines = result.stdout.splitlines()
