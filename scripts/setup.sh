@@ -26,6 +26,8 @@ PACKAGES=(
   dbus-daemon
   # programs: gdbus sends the taskbar progress signal
   libglib2.0-bin
+  # the Debian package: cpack's dependency scan, its checks, the desktop entry's validator
+  dpkg-dev fakeroot lintian desktop-file-utils
 )
 
 missing=()

@@ -83,7 +83,7 @@ def assert_ended_at_once(run, pages):
     assert code == 1 and "the browser was not started" in output, output
 
 
-def failure_run(session, qvbtool, setup, out):
+def failure_run(session, qvbtool, setup, installer, out):
     root = os.path.join(out, "root")
     os.makedirs(root)
     run = WrappedDemoRun(session, qvbtool, setup, out, ("--root", root, "--missing-package"))
@@ -104,8 +104,8 @@ def failure_run(session, qvbtool, setup, out):
 
     assert os.listdir(desktop) == ["Quenvo VPN Browser Installer.desktop"], os.listdir(desktop)
     launcher = os.path.join(desktop, "Quenvo VPN Browser Installer.desktop")
-    # The installer process is the demo's child, so the launcher starts that program again.
-    program = os.path.realpath(qvbtool)
+    # The launcher starts the installer program again (the one the demo started).
+    program = os.path.realpath(installer)
     with open(launcher) as f:
         assert f.read() == ("[Desktop Entry]\nType=Application\nVersion=1.0\nName=Quenvo VPN Browser Installer\n"
                             f'Exec="{program}"\nPath={os.path.dirname(program)}\nTerminal=false\n')
@@ -169,12 +169,12 @@ def unsupported_run(session, qvbtool, setup, out):
 
 
 def main():
-    qvbtool, setup = sys.argv[1], sys.argv[2]
+    qvbtool, setup, installer = sys.argv[1], sys.argv[2], sys.argv[3]
     work = tempfile.mkdtemp(prefix="qvb-notice-e2e-")
     session = XSession()
     ok = False
     try:
-        failure_run(session, qvbtool, setup, os.path.join(work, "failure"))
+        failure_run(session, qvbtool, setup, installer, os.path.join(work, "failure"))
         unsupported_run(session, qvbtool, setup, os.path.join(work, "unsupported"))
         disk_checked = disk_full_run(session, qvbtool, setup, os.path.join(work, "disk"))
         ok = True

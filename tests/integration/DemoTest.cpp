@@ -273,7 +273,7 @@ TEST(DemoTest, MissingPackageEndsOnTheFailurePageAndLeavesTheLauncher) {
   ASSERT_FALSE(steps.empty()) << output;
   EXPECT_EQ(steps.back(), "click Rdbtn_FinishpgClose") << output;
 
-  const std::string program = fs::canonical(QVBTOOL_PATH).string();
+  const std::string program = fs::canonical(QVB_INSTALLER_PATH).string();
   const std::string launcher = root + "/home/Desktop/Quenvo VPN Browser Installer.desktop";
   EXPECT_EQ(ReadFileText(launcher),
             "[Desktop Entry]\nType=Application\nVersion=1.0\nName=Quenvo VPN Browser Installer\nExec=\"" +

@@ -38,15 +38,14 @@ std::string ReadAscii(const fs::path& path) {
 
 class TInstallerProcess {
  public:
-  TInstallerProcess(const fs::path& root, const fs::path& installer) {
-    std::vector<std::string> env = {"QVB_SYSROOT=" + root.string(),
-                                    "HOME=" + (root / "home").string(),
-                                    "TMPDIR=" + (root / "tmp").string(),
-                                    "QVB_HEADLESS=1",
-                                    "XDG_CONFIG_HOME=" + (root / "home/.config").string(),
-                                    "XDG_DATA_HOME=" + (root / "home/.local/share").string(),
-                                    "XDG_DESKTOP_DIR=" + (root / "home/Desktop").string(),
-                                    "QVB_DEBUG=1"};
+  TInstallerProcess(const fs::path& root, const fs::path& installer,
+                    const std::vector<std::string>& extraEnv = {}) {
+    std::vector<std::string> env = extraEnv;
+    env.insert(env.end(), {"QVB_SYSROOT=" + root.string(), "HOME=" + (root / "home").string(),
+                           "TMPDIR=" + (root / "tmp").string(), "QVB_HEADLESS=1",
+                           "XDG_CONFIG_HOME=" + (root / "home/.config").string(),
+                           "XDG_DATA_HOME=" + (root / "home/.local/share").string(),
+                           "XDG_DESKTOP_DIR=" + (root / "home/Desktop").string(), "QVB_DEBUG=1"});
     for (char** e = environ; *e; ++e) {
       const std::string entry = *e;
       if (entry.rfind("ASAN_", 0) == 0 || entry.rfind("UBSAN_", 0) == 0 || entry.rfind("LSAN_", 0) == 0 ||
@@ -163,6 +162,31 @@ TEST_F(InstallerProcessTest, StartUpAnnouncesTheDeviceToTheApiOfTestupdateIni) {
   EXPECT_TRUE(fs::exists(file));
   EXPECT_EQ(installer.WaitExit(std::chrono::milliseconds(100)), -1)
       << "the installer ended after the request";
+}
+
+// The demo's driver is switched on only by complete settings: unusable ones end the installer
+// before it starts (no log, no announcement to the API that Testupdate.ini names).
+TEST_F(InstallerProcessTest, UnusableDemoDriverSettingsEndTheInstallerBeforeItStarts) {
+  TTempFolder folder("qvb-installer-demo");
+  const TCertificate certificate = MakeCertificate(folder.Path());
+  TApiServer api(certificate);
+  ASSERT_TRUE(api.Started());
+  WriteTestUpdateIni(api.BaseUrl("plain"), certificate.CertFile);
+  const std::string status = (Root / "demo-status.log").string();
+  for (const std::string& settings :
+       {std::string("not json"),
+        "{\"descriptor\":\"http://127.0.0.1:1/d.upt\",\"status\":\"" + status + "\",\"timeoutMs\":5000}"}) {
+    SCOPED_TRACE(settings);
+    fs::remove(Root / "stderr.txt");
+    TInstallerProcess installer(Root, Installer(), {"QVB_DEMO_DRIVER=" + settings});
+    ASSERT_TRUE(installer.Started());
+    EXPECT_EQ(installer.WaitExit(std::chrono::seconds(30)), 2);
+    EXPECT_EQ(ReadAscii(Root / "stderr.txt"),
+              "qvb-installer: QVB_DEMO_DRIVER holds no usable demo settings\n");
+  }
+  EXPECT_FALSE(fs::exists(Log()));
+  EXPECT_FALSE(fs::exists(status));
+  EXPECT_TRUE(api.Requests().empty());
 }
 
 }  // namespace

@@ -54,8 +54,12 @@ TNginxServer::TNginxServer(const std::string& root, const TCertificate* certific
            << "    ssl_certificate_key " << Quoted(certificate->KeyFile) << ";\n  }\n";
     conf << "}\n";
     std::ofstream(dir + "/nginx.conf") << conf.str();
-    if (!FProcess.Start({"nginx", "-p", dir, "-c", dir + "/nginx.conf", "-g", "daemon off;"}, false,
-                        dir + "/stderr.log")) {
+    // NOTE: an ordinary user's PATH on Debian lacks /usr/sbin, where the nginx packages put it.
+    auto start = [&](const std::string& program) {
+      return FProcess.Start({program, "-p", dir, "-c", dir + "/nginx.conf", "-g", "daemon off;"}, false,
+                            dir + "/stderr.log");
+    };
+    if (!start("nginx") && !start("/usr/sbin/nginx")) {
       FError = "nginx could not be started";
       return;
     }

@@ -3,13 +3,14 @@
 //
 // The demo builds a throw-away root (machine root, home, temporary and runtime folders), puts
 // qvb-demo-setup on nginx as the setup package with a download descriptor that names it and its
-// MD5, and runs the installer in a forked child with the headless window system. Inside the
-// child a TDemoDriver clicks through the window as a user would. The parent then prints the
-// setup's command line (from the setup's record) and the browser's arguments (from the browser
-// stub's record) and answers 0 only when the browser was started with /InstallerStart and the
-// start link. With --out the pictures of the pages and the records are kept in DIR; --records
-// DIR keeps the records alone (saving pictures takes the installer process's time, which the
-// installation benchmark measures); --root DIR makes DIR the throw-away root and keeps it.
+// MD5, and starts the installer program itself (qvb-installer: --installer, else the one beside
+// qvbtool, else the build's) with the headless window system and its demo driver's settings in
+// the environment. Inside the installer a TDemoDriver clicks through the window as a user
+// would. The demo then prints the setup's command line (from the setup's record) and the
+// browser's arguments (from the browser stub's record) and answers 0 only when the browser was
+// started with /InstallerStart and the start link. With --out the pictures of the pages and the
+// records are kept in DIR; --records DIR keeps the records alone (saving pictures takes the
+// installer process's time, which the installation benchmark measures).
 //
 // With --window the installer shows its window on the display ($DISPLAY) for a person (or an
 // end-to-end test) to click through; the driver only points it at the server, saves the
@@ -28,21 +29,20 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "Installer/Downloader/DemoDriverSettings.h"
 #include "Installer/Downloader/Engine/PrefixMD5.h"
-#include "Installer/Downloader/InstallerApp.h"
 #include "platform/Platform.h"
 #include "platform/linux/LinuxDrives.h"
-#include "service/ProductApi.h"
+#include "platform/linux/LinuxSpawn.h"
 #include "support/IniService.h"
 #include "tools/demo/NginxServer.h"
 #include "tools/demo/TempFolder.h"
-#include "tools/qvbtool/DemoDriver.h"
-#include "tools/qvbtool/DemoNoticeWatch.h"
 #include "tools/qvbtool/Verb.h"
 
 namespace fs = std::filesystem;
@@ -57,6 +57,7 @@ struct TDemoOptions {
   std::string OutFolder;
   std::string RecordFolder;  // the records and the step list; the pictures' folder unless given
   std::string SetupProgram;
+  std::string InstallerProgram;
   std::string ApiUrl, ApiCaFile;  // the product API the installer announces itself to
   std::string RootFolder;         // empty: a fresh one, removed at the end
   int TimeoutSeconds{0};          // 0: the default of the mode
@@ -69,15 +70,15 @@ struct TDemoOptions {
 constexpr int64_t kWindowDownloadSeconds = 9;
 constexpr int64_t kDownloadParts = 4;
 
-// The setup program: --setup, else the one built with this qvbtool, else one beside it.
-std::string FindSetupProgram(const std::string& given) {
+// A program of the demo: the given one, else one beside this qvbtool (the build tree's folder
+// or the installed package's libexec/), else the one built with this qvbtool.
+std::string FindProgram(const std::string& given, std::initializer_list<const char*> besideOwn,
+                        const char* built) {
   if (!given.empty()) return given;
-#ifdef QVB_DEMO_SETUP
-  if (fs::exists(QVB_DEMO_SETUP)) return QVB_DEMO_SETUP;
-#endif
   const std::string own = TPlatform::Current().Folders().Folder(TFolderKind::ExeFolder);
-  for (const char* candidate : {"qvb-demo-setup", "../demo-setup/qvb-demo-setup"})
-    if (fs::exists(own + candidate)) return own + candidate;
+  for (const char* candidate : besideOwn)
+    if (fs::is_regular_file(own + candidate)) return own + candidate;
+  if (*built && fs::is_regular_file(built)) return built;
   return {};
 }
 
@@ -85,14 +86,28 @@ std::string FindSetupProgram(const std::string& given) {
 // /var/tmp. The installer treats a RAM disk (a tmpfs /tmp, as many systems mount it) as no place to
 // install to: its start-up check would end the run, and its folders would move to another drive,
 // out of the root.
-// The drives are read directly: the process's platform must first be made once the root's
-// environment is set (it fixes the registry's and the special folders' places when made).
 std::string RootParent() {
   const TLinuxDrives drives;
   const char* tmp = std::getenv("TMPDIR");
   for (const std::string candidate : {std::string(tmp && *tmp ? tmp : "/tmp"), std::string("/var/tmp")})
     if (drives.TypeOf(drives.DriveOf(candidate)) == TDriveType::Fixed) return candidate;
   return {};
+}
+
+#ifndef QVB_DEMO_SETUP
+#define QVB_DEMO_SETUP ""
+#endif
+#ifndef QVB_INSTALLER
+#define QVB_INSTALLER ""
+#endif
+
+std::string FindSetupProgram(const std::string& given) {
+  return FindProgram(given, {"qvb-demo-setup", "../libexec/qvb-demo-setup", "../demo-setup/qvb-demo-setup"},
+                     QVB_DEMO_SETUP);
+}
+
+std::string FindInstallerProgram(const std::string& given) {
+  return FindProgram(given, {"qvb-installer", "../../Installer/Downloader/qvb-installer"}, QVB_INSTALLER);
 }
 
 // The child's surroundings: everything the installer and the setup write lands in the root. The
@@ -115,30 +130,15 @@ void EnterThrowAwayRoot(const std::string& root, bool window) {
     unsetenv(name);
 }
 
-[[noreturn]] void RunInstallerChild(const std::string& descriptorUrl, const TDemoOptions& options,
-                                    const std::string& statusFile) {
-  std::unique_ptr<TDemoDriver> driver;
-  // The start-up request goes to the given API, else to the demo's own server (which does not
-  // answer it), never to the product's.
-  TProductApi::OverrideEndpoint(options.ApiUrl, options.ApiCaFile);
-  // Also the notices of the start-up, shown before the main window.
-  TDemoNoticeWatch notices(statusFile);
-  if (options.Window) notices.Start();
-  TInstallerHooks hooks;
-  hooks.OnMainWindowShown = [&](TInstallController& run) {
-    driver = std::make_unique<TDemoDriver>(run, descriptorUrl, options.OutFolder, statusFile,
-                                           int64_t(options.TimeoutSeconds) * 1000, !options.Window);
-    driver->Start();
-  };
-  int code = 0;
-  try {
-    code = RunInstaller(hooks);
-    TPlatform::Current().Files().Append(statusFile, "error the installer ended its message loop (code " +
-                                                        std::to_string(code) + ") instead of finishing\n");
-  } catch (const std::exception& e) {
-    TPlatform::Current().Files().Append(statusFile, std::string("error ") + e.what() + "\n");
-  }
-  ::_exit(4);
+// The installer program with the driver's settings in its environment; the rest of the
+// environment is the throw-away root's. Its standard output and error are the demo's.
+pid_t StartInstaller(const std::string& program, const TDemoDriverSettings& driver) {
+  TEnvironment& env = TPlatform::Current().Env();
+  env.Set(kDemoDriverVariable, driver.ToText());
+  pid_t pid = -1;
+  const int error = SpawnProgram(program, {}, "", pid);
+  env.Unset(kDemoDriverVariable);
+  return error == 0 ? pid : -1;
 }
 
 // The child's exit status, or -1 when it had to be killed after the time-out.
@@ -182,6 +182,8 @@ int RunDemo(const std::vector<std::string>& args) {
       options.RecordFolder = args[++i];
     } else if (args[i] == "--setup" && hasValue) {
       options.SetupProgram = args[++i];
+    } else if (args[i] == "--installer" && hasValue) {
+      options.InstallerProgram = args[++i];
     } else if (args[i] == "--window") {
       options.Window = true;
     } else if (args[i] == "--api" && hasValue) {
@@ -205,6 +207,9 @@ int RunDemo(const std::vector<std::string>& args) {
   const std::string setup = FindSetupProgram(options.SetupProgram);
   if (setup.empty() || !fs::is_regular_file(setup))
     return UsageError("demo: the setup program qvb-demo-setup is missing (--setup FILE)");
+  const std::string installer = FindInstallerProgram(options.InstallerProgram);
+  if (installer.empty() || !fs::is_regular_file(installer))
+    return UsageError("demo: the installer program qvb-installer is missing (--installer FILE)");
   std::error_code error;
   for (std::string* folder : {&options.OutFolder, &options.RecordFolder}) {
     if (folder->empty()) continue;
@@ -267,9 +272,16 @@ int RunDemo(const std::vector<std::string>& args) {
               << "; click through it (the server stays up until it ends)\n"
               << std::flush;
   }
-  const pid_t child = fork();
-  if (child < 0) return UsageError("demo: cannot start the installer process");
-  if (child == 0) RunInstallerChild(descriptorUrl, options, statusFile);
+  TDemoDriverSettings driver;
+  driver.DescriptorUrl = descriptorUrl;
+  driver.PictureFolder = options.OutFolder;
+  driver.StatusFile = statusFile;
+  driver.TimeoutMs = int64_t(options.TimeoutSeconds) * 1000;
+  driver.Clicks = !options.Window;
+  driver.ApiUrl = options.ApiUrl;
+  driver.ApiCaFile = options.ApiCaFile;
+  const pid_t child = StartInstaller(installer, driver);
+  if (child < 0) return UsageError("demo: cannot start the installer " + installer);
   const int status = WaitForChild(child, options.TimeoutSeconds + 10);
   if (status != -1 && WIFEXITED(status))
     std::cout << "demo: the installer process ended with code " << WEXITSTATUS(status) << "\n";
@@ -352,7 +364,7 @@ int RunDemo(const std::vector<std::string>& args) {
 
 TVerbRegistration registration{
     "demo",
-    "demo [--out DIR] [--records DIR] [--setup FILE] [--timeout SECONDS] [--window]\n"
+    "demo [--out DIR] [--records DIR] [--setup FILE] [--installer FILE] [--timeout SECONDS] [--window]\n"
     "     [--api URL [--api-ca FILE]] [--root DIR] [--missing-package]\n"
     "                                             install with the demo setup from a local nginx, headless\n"
     "                                             (--window: in a window on the display, clicked by you;\n"

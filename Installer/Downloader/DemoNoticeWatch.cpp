@@ -1,4 +1,4 @@
-#include "tools/qvbtool/DemoNoticeWatch.h"
+#include "Installer/Downloader/DemoNoticeWatch.h"
 
 #include "Installer/Downloader/FormSysNotice.h"
 #include "Installer/Downloader/Form_Notice.h"

@@ -3,11 +3,13 @@
 #include <set>
 #include <string>
 
+#include "Installer/Downloader/DemoDriverSettings.h"
 #include "Installer/Downloader/InstallController.h"
 #include "Installer/Downloader/frmQVBDownloader.h"
 #include "platform/EventLoop.h"
 
-// The user of `qvbtool demo`, inside the installer process: once the main window shows, it
+// The user of `qvbtool demo`, inside the installer process (qvb-installer started by the demo
+// with the driver's settings in its environment): once the main window shows, it
 // points the installer at the demo server ("test.ini" in the installer's download folder),
 // clicks "Install Now", watches the pages with a timer, saves a picture of each page it passes
 // and clicks "Run Now" on the Finished page (Close on its failure form), which ends the process.
@@ -67,3 +69,10 @@ class TDemoDriver {
   TEventLoop::TTimerId FWatchTimer{0};
   TEventLoop::TTimerId FTimeoutTimer{0};
 };
+
+// qvb-installer's run with the driver, from the settings text the demo put into the
+// environment: the start-up announcement goes to the API the settings name (never the
+// product's), and the driver starts once the main window shows. Ends the process with code 0 when the run
+// ends as a user ends it (Run Now, Close), 3 when the driver gave up, 4 when the message loop ended instead,
+// 2 when the settings are unusable.
+int RunInstallerWithDemoDriver(const std::string& settingsText);

@@ -1,18 +1,22 @@
-#include "tools/qvbtool/DemoDriver.h"
+#include "Installer/Downloader/DemoDriver.h"
 
 #include <fmt/format.h>
 #include <unistd.h>
 
 #include <exception>
+#include <iostream>
+#include <memory>
 
+#include "Installer/Downloader/DemoNoticeWatch.h"
 #include "Installer/Downloader/DownloadFlow.h"
 #include "Installer/Downloader/Engine/Downloader.h"
+#include "Installer/Downloader/InstallerApp.h"
 #include "Installer/Downloader/SetupRunner.h"
 #include "platform/Platform.h"
 #include "platform/ProcessClock.h"
 #include "public/rdcontrol/controls/Control.h"
+#include "service/ProductApi.h"
 #include "support/IniService.h"
-#include "tools/qvbtool/DemoNoticeWatch.h"
 
 namespace {
 // The Download page's picture is refreshed this often while it shows, so the saved one shows
@@ -206,4 +210,33 @@ void TDemoDriver::ReportTime(const std::string& event) {
 void TDemoDriver::Abort(const std::string& why) {
   Report("error " + why);
   ::_exit(3);
+}
+
+int RunInstallerWithDemoDriver(const std::string& settingsText) {
+  const std::optional<TDemoDriverSettings> settings = TDemoDriverSettings::FromText(settingsText);
+  if (!settings) {
+    std::cerr << "qvb-installer: " << kDemoDriverVariable << " holds no usable demo settings\n";
+    return 2;
+  }
+  TProductApi::OverrideEndpoint(settings->ApiUrl, settings->ApiCaFile);
+  // A window watched by a person or a test: the notices are reported from the start, so those of
+  // the start-up, shown before the main window, are too.
+  TDemoNoticeWatch notices(settings->StatusFile);
+  if (!settings->Clicks) notices.Start();
+  std::unique_ptr<TDemoDriver> driver;
+  TInstallerHooks hooks;
+  hooks.OnMainWindowShown = [&](TInstallController& run) {
+    driver = std::make_unique<TDemoDriver>(run, settings->DescriptorUrl, settings->PictureFolder,
+                                           settings->StatusFile, settings->TimeoutMs, settings->Clicks);
+    driver->Start();
+  };
+  try {
+    const int code = RunInstaller(hooks);
+    TPlatform::Current().Files().Append(
+        settings->StatusFile, "error the installer ended its message loop (code " + std::to_string(code) +
+                                  ") instead of finishing\n");
+  } catch (const std::exception& e) {
+    TPlatform::Current().Files().Append(settings->StatusFile, std::string("error ") + e.what() + "\n");
+  }
+  return 4;
 }
