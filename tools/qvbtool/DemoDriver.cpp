@@ -89,6 +89,7 @@ void TDemoDriver::Watch() {
   if (FFinishing) return;
   try {
     if (!FClicks) WatchNotice();
+    if (!FClicks) WatchFocus();
     const TfrmQVBDownloader::TPage page = FWindow.ActivePage();
     const int64_t now = TEventLoop::Main().NowMs();
     if (FSeen.insert(page).second) {
@@ -127,6 +128,16 @@ void TDemoDriver::WatchNotice() {
   for (const char* name : kNoticeButtons)
     if (TPoint at; ShowingCentre(*notice, name, at))
       Report(std::string("notice-at ") + name + " " + std::to_string(at.X) + " " + std::to_string(at.Y));
+}
+
+void TDemoDriver::WatchFocus() {
+  TForm_Notice* notice = NoticeForm();
+  TCustomForm& form = notice && notice->Visible() ? static_cast<TCustomForm&>(*notice) : FWindow;
+  const TKeyStop& stop = form.KeyFocus();
+  const std::string name = TFocusChain::Available(stop) ? TFocusChain::Name(stop) : std::string();
+  if (name == FFocusName) return;
+  FFocusName = name;
+  if (!name.empty()) Report("focus " + name);
 }
 
 // The outcome is reported in both modes: the demo waits for the browser's record only after a

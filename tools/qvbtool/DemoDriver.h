@@ -20,6 +20,8 @@
 //   click CONTROL | error TEXT
 //   at CONTROL X Y (the centre of a visible control, window coordinates)
 //   notice open|closed, notice-at BUTTON X Y (the buttons of the open notice)
+//   focus CONTROL (the keyboard focus moved to that stop of the open notice, else of the main
+//   window; a link of a label is LABEL#N)
 class TDemoDriver {
  public:
   TDemoDriver(TInstallController& run, std::string descriptorUrl, std::string pictureFolder,
@@ -38,6 +40,7 @@ class TDemoDriver {
   void Click(const std::string& control);
   void ReportControls();
   void WatchNotice();
+  void WatchFocus();
   void SavePicture(TfrmQVBDownloader::TPage page, bool first);
   void Report(const std::string& line);
   [[noreturn]] void Abort(const std::string& why);
@@ -54,6 +57,7 @@ class TDemoDriver {
   bool FFinishing{false};
   bool FClicks{true};
   bool FNoticeOpen{false};
+  std::string FFocusName;  // the stop last reported by a focus line
   TEventLoop::TTimerId FWatchTimer{0};
   TEventLoop::TTimerId FTimeoutTimer{0};
 };
