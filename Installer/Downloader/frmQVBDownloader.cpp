@@ -150,11 +150,11 @@ TfrmQVBDownloader::TPage TfrmQVBDownloader::ActivePage() const {
 
 void TfrmQVBDownloader::SetActivePage(TPage page) {
   if (page == TPage::Other) return;
-  const bool focused = bool(KeyFocus());
   TPageTab& tab = Ctl<TPageTab>(PageName(page));
   Ctl<TPageNote>("PageNoteInstall").SetActivePage(&tab);
-  // A keyboard focus on the page that went away moves to the new page's first stop.
-  if (focused && !TFocusChain::Available(KeyFocus())) FocusFirstIn(tab);
+  // Someone using the keyboard whose focus went with the old page (or with a button the step
+  // disabled) goes on at the new page's first stop.
+  if (FocusCues() && !TFocusChain::Available(KeyFocus())) FocusFirstIn(tab);
 }
 
 void TfrmQVBDownloader::lbl_AgreenInstallClick() {

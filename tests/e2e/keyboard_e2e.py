@@ -82,12 +82,13 @@ def keyboard_run(session, qvbtool, setup, out):
     keys.press("End")
     session.run(["xdotool", "type", "--delay", "50", "Qv2"])
     time.sleep(0.3)
-    for focus in ("btnBroswe", "cbxCreateIcon", "btnOptionInstall"):
+    for focus in ("btnBroswe", "cbxCreateIcon", "cbxTaskbar", "btnOptionInstall"):
         keys.press("Tab", focus)
     keys.press("Return", "lbl_DownloadpgCancel")
     run.wait_line("page Download", 20)
-    typed_folder = [l for l in run.lines() if l.startswith("install-folder ")][-1]
-    assert typed_folder != main_folder and typed_folder.endswith("Qv2"), (main_folder, typed_folder)
+    # The folder typed into reached the run (the browser's own folder goes inside it).
+    typed_folder = run.wait_line("install-folder .*Qv2/.*", 10)
+    assert typed_folder.startswith(main_folder.rstrip("/")), (main_folder, typed_folder)
 
     # Download: Escape is the close button, which asks whether to cancel; No goes on.
     keys.press("Escape")
@@ -112,7 +113,7 @@ def keyboard_run(session, qvbtool, setup, out):
     assert "demo: pages Main -> Options -> Download -> Finished" in output, output
 
     expected = ["btnMin", "btnClose", "lbl_AgreenInstall", "lbl_Option", "edtPath", "btnBroswe", "cbxCreateIcon",
-                "btnOptionInstall", "lbl_DownloadpgCancel", "ButtonYes", "ButtonNO", "lbl_DownloadpgCancel",
+                "cbxTaskbar", "btnOptionInstall", "lbl_DownloadpgCancel", "ButtonYes", "ButtonNO", "lbl_DownloadpgCancel",
                 "btnFinished"]
     assert keys.focus_lines() == expected, keys.focus_lines()
 

@@ -526,7 +526,10 @@ TEST_F(FrmQVBDownloaderTest, KeysAloneGoToTheOptionsPageAndBackAndEscapeAsksToCa
   EXPECT_EQ(Form->ActivePage(), TPage::Main);
   EXPECT_EQ(focus(), "lbl_AgreenInstall");
 
-  // Escape is the close button: on the Download page, the cancel question.
+  // Escape is the close button: on the Download page, the cancel question. The focused button
+  // is disabled first, as the install click does.
+  Form->Ctl<TControl>("lbl_AgreenInstall").SetEnabled(false);
+  EXPECT_FALSE(Form->KeyFocus());
   Form->SetActivePage(TPage::Download);
   EXPECT_EQ(focus(), "lbl_DownloadpgCancel");
   Controller->Run().FPackageDownloader = std::make_unique<TDownloader>();
