@@ -55,6 +55,13 @@ constexpr int kMarkRadius = 4;
 // More separate parts than this to repaint are repainted as one.
 constexpr size_t kMaxDirtyParts = 8;
 
+// Whether c is control or lies inside it.
+bool Within(const TControl* c, const TControl* control) {
+  for (; c; c = c->Parent())
+    if (c == control) return true;
+  return false;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -571,11 +578,7 @@ void TCustomForm::SetActiveControl(TWinControl* control) {
 
 void TCustomForm::ControlGoing(TControl* control) {
   if (TApplicationHint* hint = TApplicationHint::Existing()) hint->ControlGoing(control);
-  auto inside = [control](TControl* c) {
-    for (; c; c = c->Parent())
-      if (c == control) return true;
-    return false;
-  };
+  auto inside = [control](TControl* c) { return Within(c, control); };
   if (FHover && inside(FHover)) {
     TControl* old = FHover;
     FHover = nullptr;
@@ -595,11 +598,7 @@ void TCustomForm::ControlGoing(TControl* control) {
 // ---------------------------------------------------------------------------------------------
 
 void TCustomForm::ControlDisabled(TControl* control) {
-  auto inside = [control](TControl* c) {
-    for (; c; c = c->Parent())
-      if (c == control) return true;
-    return false;
-  };
+  auto inside = [control](TControl* c) { return Within(c, control); };
   if (FSpaceDown.Control && inside(FSpaceDown.Control)) FSpaceDown = {};
   if (!FKeyFocus.Control || !inside(FKeyFocus.Control)) return;
   if (FActiveControl == FKeyFocus.Control) FActiveControl = nullptr;
