@@ -10,11 +10,14 @@
 #include "Installer/Downloader/DemoNoticeWatch.h"
 #include "Installer/Downloader/DownloadFlow.h"
 #include "Installer/Downloader/Engine/Downloader.h"
+#include "Installer/Downloader/Form_Notice.h"
 #include "Installer/Downloader/InstallerApp.h"
+#include "Installer/Downloader/Notice.h"
 #include "Installer/Downloader/SetupRunner.h"
 #include "platform/Platform.h"
 #include "platform/ProcessClock.h"
 #include "public/rdcontrol/controls/Control.h"
+#include "public/rdcontrol/controls/FocusChain.h"
 #include "service/ProductApi.h"
 #include "support/IniService.h"
 
@@ -121,6 +124,7 @@ void TDemoDriver::Start() {
 void TDemoDriver::Watch() {
   if (FFinishing) return;
   try {
+    if (!FClicks) WatchFocus();
     const TfrmQVBDownloader::TPage page = FWindow.ActivePage();
     const int64_t now = TEventLoop::Main().NowMs();
     // The Finished page counts once one of its two forms shows (Run Now or Close): the page is
@@ -152,6 +156,16 @@ void TDemoDriver::ReportControls() {
   for (const char* name : kMainWindowButtons)
     if (TPoint at; ShowingCentre(FWindow, name, at))
       Report(std::string("at ") + name + " " + std::to_string(at.X) + " " + std::to_string(at.Y));
+}
+
+void TDemoDriver::WatchFocus() {
+  TForm_Notice* notice = NoticeForm();
+  TCustomForm& form = notice && notice->Visible() ? static_cast<TCustomForm&>(*notice) : FWindow;
+  const TKeyStop& stop = form.KeyFocus();
+  const std::string name = TFocusChain::Available(stop) ? TFocusChain::Name(stop) : std::string();
+  if (name == FFocusName) return;
+  FFocusName = name;
+  if (!name.empty()) Report("focus " + name);
 }
 
 // The outcome is reported in both modes: the demo waits for the browser's record only after a

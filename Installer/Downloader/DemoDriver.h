@@ -26,6 +26,8 @@
 //   to the kernel's clock tick), shown (the main window), click-CONTROL, package-start (the
 //   descriptor has been read), last-byte (the package's last byte is written), package-done
 //   (downloaded and checked), run-ended (the setup has ended and the bar is full)
+//   focus CONTROL (the keyboard focus moved to that stop of the open notice, else of the main
+//   window; a link of a label is LABEL#N)
 // The notices' lines (notice open|closed, notice-at BUTTON X Y, ...) come from a
 // TDemoNoticeWatch (DemoNoticeWatch.h), which a windowed demo starts before the installer.
 class TDemoDriver {
@@ -45,6 +47,7 @@ class TDemoDriver {
   void OnFinishedPage();
   void Click(const std::string& control);
   void ReportControls();
+  void WatchFocus();
   void SavePicture(TfrmQVBDownloader::TPage page, bool first);
   void Report(const std::string& line);
   void ReportTime(const std::string& event, double ms);
@@ -66,6 +69,7 @@ class TDemoDriver {
   bool FClicks{true};
   bool FPackageStarted{false};
   bool FLastByteSeen{false};
+  std::string FFocusName;  // the stop last reported by a focus line
   TEventLoop::TTimerId FWatchTimer{0};
   TEventLoop::TTimerId FTimeoutTimer{0};
 };

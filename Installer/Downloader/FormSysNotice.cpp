@@ -24,6 +24,7 @@ TFormSysNotice::TFormSysNotice(TComponent* owner) : TRdForm(owner) {
   FlblStatusDes = &DescribedControl<TRdLabel>(*this, "lblStatusDes");
   FButtonOK = &DescribedControl<TRdImageButton>(*this, "ButtonOK");
   FBtn_Close = &DescribedControl<TRdImageButton>(*this, "Btn_Close");
+  SetCancelControl(FBtn_Close);  // Escape closes
   // A borderless, unscaled, topmost tool window with per-pixel alpha at its designed place,
   // whatever the description says; the native window is made with these.
   SetBorderStyle(bsNone);
@@ -107,6 +108,7 @@ void TFormSysNotice::Render() {
     TPainter painter(FPicture);
     painter.IntersectClip(FPanel->ClientRect());
     FPanel->PaintTree(painter);
+    PaintFocusMark(painter);
   }
   PushPicture();
 }

@@ -82,6 +82,8 @@ void TForm_Notice::FormCreate(TComponent*) {
 }
 
 void TForm_Notice::FormShow(TComponent*) {
+  // Escape answers No to a question, else it is the close button's click.
+  SetCancelControl(FButtonNO->Visible() ? static_cast<TControl*>(FButtonNO) : FBtn_Close);
   INoticeOwner* owner = NoticeMainWindow();
   if (!owner) return;
   if (auto* close = dynamic_cast<TControl*>(owner->OwnerForm().FindComponent("btnClose")))

@@ -86,6 +86,8 @@ void TfrmQVBDownloader::MissingControl(const std::string& name) {
 
 void TfrmQVBDownloader::Create() {
   LoadDescriptionResource("TfrmQVBDownloader");
+  // Escape is the close button's click (on the Download page: the cancel question).
+  SetCancelControl(&Ctl<TControl>("btnClose"));
   if (OnCreate) OnCreate(this);
 }
 
@@ -148,7 +150,11 @@ TfrmQVBDownloader::TPage TfrmQVBDownloader::ActivePage() const {
 
 void TfrmQVBDownloader::SetActivePage(TPage page) {
   if (page == TPage::Other) return;
-  Ctl<TPageNote>("PageNoteInstall").SetActivePage(&Ctl<TPageTab>(PageName(page)));
+  TPageTab& tab = Ctl<TPageTab>(PageName(page));
+  Ctl<TPageNote>("PageNoteInstall").SetActivePage(&tab);
+  // Someone using the keyboard whose focus went with the old page (or with a button the step
+  // disabled) goes on at the new page's first stop.
+  if (FocusCues() && !TFocusChain::Available(KeyFocus())) FocusFirstIn(tab);
 }
 
 void TfrmQVBDownloader::lbl_AgreenInstallClick() {

@@ -239,6 +239,8 @@ bool TControl::Showing() const {
 void TControl::SetEnabled(bool enabled) {
   if (FEnabled == enabled) return;
   FEnabled = enabled;
+  if (!enabled)
+    if (TCustomForm* form = ParentForm(); form && form != this) form->ControlDisabled(this);
   EnabledChanged();
   Invalidate();
 }
@@ -387,6 +389,10 @@ void TControl::HandleMouseLeave() {
   if (!FMouseInControl) return;
   FMouseInControl = false;
   MouseLeave();
+}
+
+int TControl::KeyStopCount() {
+  return OnClick ? 1 : 0;
 }
 
 void TControl::Click() {

@@ -168,6 +168,15 @@ class TControl : public TComponent {
   // under the mouse first, then to its parents, then to the focused control.
   virtual bool MouseWheel(int /*delta*/, uint32_t /*shift*/, int /*x*/, int /*y*/) { return false; }
 
+  // --- keyboard stops (see TFocusChain) ---
+  // How many places of this control the keyboard focus can stop at; 0: none. A windowless
+  // control that acts on a click (OnClick set) is one stop; TWinControl: one while TabStop is on.
+  virtual int KeyStopCount();
+  // The client rectangle of a stop, which the focus mark surrounds.
+  virtual TRect KeyStopRect(int /*stop*/) { return ClientRect(); }
+  // Enter or Space on a stop: does what a mouse click there does.
+  virtual void KeyStopClick(int /*stop*/) { Click(); }
+
   // --- events ---
   TNotifyEvent OnClick;
   TNotifyEvent OnDblClick;

@@ -1,5 +1,5 @@
 // TCustomForm: the top-level window. Sections: 1. published properties  2. description loading
-// 3. showing, closing, modal  4. native window and painting  5. input routing
+// 3. showing, closing, modal  4. native window and painting  5. input routing  6. keyboard focus
 #include "public/rdcontrol/controls/CustomForm.h"
 
 #include <algorithm>
@@ -46,6 +46,21 @@ std::vector<TCustomForm*>& LiveForms() {
 }
 
 TPopupWatch* GPopupWatch = nullptr;
+
+// The focus mark: a ring this far outside the focused stop, in a blue that shows on the light
+// pages and the dark title bar alike, with a white inner line against the stop's own colours.
+constexpr int kMarkMargin = 3;
+constexpr TColor kMarkColor = 0xE07A1A;  // 0x00BBGGRR: RGB 1A 7A E0
+constexpr int kMarkRadius = 4;
+// More separate parts than this to repaint are repainted as one.
+constexpr size_t kMaxDirtyParts = 8;
+
+// Whether c is control or lies inside it.
+bool Within(const TControl* c, const TControl* control) {
+  for (; c; c = c->Parent())
+    if (c == control) return true;
+  return false;
+}
 
 }  // namespace
 
@@ -111,6 +126,8 @@ TCustomForm::~TCustomForm() {
   SetStateFlag(csDestroying, true);
   FHover = FCapture = nullptr;
   FActiveControl = nullptr;
+  FKeyFocus = FSpaceDown = {};
+  FCancelControl = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -363,13 +380,20 @@ void TCustomForm::SetShowInTaskbar(bool on) {
 
 void TCustomForm::Invalidate() {
   FDirtyAll = true;
+  FDirty.clear();
   if (FWindow && Visible() && !IsDestroying()) FWindow->Invalidate();
 }
 
 void TCustomForm::InvalidateRect(const TRect& r) {
   const TRect part = r.Intersect(ClientRect());
   if (part.IsEmpty()) return;
-  FDirty = FDirty.IsEmpty() ? part : FDirty.Union(part);
+  if (!FDirtyAll && FDirty.size() < kMaxDirtyParts) {
+    FDirty.push_back(part);
+  } else if (!FDirtyAll) {
+    TRect all = part;
+    for (const TRect& d : FDirty) all = all.Union(d);
+    FDirty = {all};
+  }
   if (FWindow && Visible() && !IsDestroying()) FWindow->Invalidate();
 }
 
@@ -380,12 +404,15 @@ void TCustomForm::Paint(TPainter& painter) {
 
 const TBitmap& TCustomForm::PaintFrame() {
   const bool sameSize = FFrame.Width() == Width() && FFrame.Height() == Height() && !FFrame.Empty();
-  if (sameSize && !FDirtyAll && !FDirty.IsEmpty()) {
+  if (sameSize && !FDirtyAll && !FDirty.empty()) {
     // Only the parts asked for: the rest of the frame is still what it was.
-    TPainter painter(FFrame);
-    painter.SetClip(FDirty);
-    painter.Clear(FDirty);
-    PaintTree(painter);
+    for (const TRect& part : FDirty) {
+      TPainter painter(FFrame);
+      painter.SetClip(part);
+      painter.Clear(part);
+      PaintTree(painter);
+      PaintFocusMark(painter);
+    }
   } else {
     if (!sameSize)
       FFrame.SetSize(Width(), Height());
@@ -394,10 +421,12 @@ const TBitmap& TCustomForm::PaintFrame() {
     if (!FFrame.Empty()) {
       TPainter painter(FFrame);
       PaintTree(painter);
+      PaintFocusMark(painter);
     }
   }
+  FMarkShown = FocusMarkRect();
   FDirtyAll = false;
-  FDirty = {};
+  FDirty.clear();
   if (FWindow) ShowBitmapInWindow(*FWindow, FFrame);
   return FFrame;
 }
@@ -499,21 +528,25 @@ void TCustomForm::MouseWheelAt(int x, int y, int delta, uint32_t shift) {
 
 void TCustomForm::KeyDownEvent(uint16_t key, uint32_t shift) {
   if (TApplicationHint* hint = TApplicationHint::Existing()) hint->Cancel();
+  std::weak_ptr<bool> alive = FAlive;
   if (FKeyPreview) HandleKeyDown(key, shift);
-  if (key == 0) return;
+  if (key == 0 || alive.expired()) return;
   if (FActiveControl && FActiveControl != this)
     FActiveControl->HandleKeyDown(key, shift);
   else if (!FKeyPreview)
     HandleKeyDown(key, shift);
+  if (key != 0 && !alive.expired()) NavigationKeyDown(key, shift);
 }
 
 void TCustomForm::KeyUpEvent(uint16_t key, uint32_t shift) {
+  std::weak_ptr<bool> alive = FAlive;
   if (FKeyPreview) HandleKeyUp(key, shift);
-  if (key == 0) return;
+  if (key == 0 || alive.expired()) return;
   if (FActiveControl && FActiveControl != this)
     FActiveControl->HandleKeyUp(key, shift);
   else if (!FKeyPreview)
     HandleKeyUp(key, shift);
+  if (key != 0 && !alive.expired()) NavigationKeyUp(key);
 }
 
 void TCustomForm::KeyCharEvent(const std::string& text) {
@@ -527,20 +560,25 @@ void TCustomForm::KeyCharEvent(const std::string& text) {
 }
 
 void TCustomForm::SetActiveControl(TWinControl* control) {
-  if (control == FActiveControl) return;
+  if (control == FActiveControl) {
+    if (control && !(FKeyFocus == TKeyStop{control, 0})) {
+      FKeyFocus = {control, 0};
+      FocusMarkChanged();
+    }
+    return;
+  }
   TWinControl* old = FActiveControl;
   FActiveControl = control;
+  FKeyFocus = control ? TKeyStop{control, 0} : TKeyStop{};
+  FSpaceDown = {};
   if (old) old->DoExit();
   if (control) control->DoEnter();
+  FocusMarkChanged();
 }
 
 void TCustomForm::ControlGoing(TControl* control) {
   if (TApplicationHint* hint = TApplicationHint::Existing()) hint->ControlGoing(control);
-  auto inside = [control](TControl* c) {
-    for (; c; c = c->Parent())
-      if (c == control) return true;
-    return false;
-  };
+  auto inside = [control](TControl* c) { return Within(c, control); };
   if (FHover && inside(FHover)) {
     TControl* old = FHover;
     FHover = nullptr;
@@ -548,4 +586,121 @@ void TCustomForm::ControlGoing(TControl* control) {
   }
   if (FCapture && inside(FCapture)) SetCaptureControl(nullptr);
   if (FActiveControl && inside(FActiveControl)) FActiveControl = nullptr;
+  if (FSpaceDown.Control && inside(FSpaceDown.Control)) FSpaceDown = {};
+  if (FKeyFocus.Control && inside(FKeyFocus.Control)) {
+    FKeyFocus = {};
+    FocusMarkChanged();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// 6. Keyboard focus
+// ---------------------------------------------------------------------------------------------
+
+void TCustomForm::ControlDisabled(TControl* control) {
+  auto inside = [control](TControl* c) { return Within(c, control); };
+  if (FSpaceDown.Control && inside(FSpaceDown.Control)) FSpaceDown = {};
+  if (!FKeyFocus.Control || !inside(FKeyFocus.Control)) return;
+  if (FActiveControl == FKeyFocus.Control) FActiveControl = nullptr;
+  FKeyFocus = {};
+  FocusMarkChanged();
+}
+
+void TCustomForm::Notification(TComponent* component, TOperation operation) {
+  TWinControl::Notification(component, operation);
+  if (operation == opRemove && component == FCancelControl) FCancelControl = nullptr;
+}
+
+void TCustomForm::SetKeyFocus(const TKeyStop& stop) {
+  if (stop.Control && stop.Control->IsWindowed() && stop.Control != this) {
+    SetActiveControl(static_cast<TWinControl*>(stop.Control));
+    return;
+  }
+  if (stop == FKeyFocus) return;
+  SetActiveControl(nullptr);
+  FKeyFocus = stop.Control == this ? TKeyStop{} : stop;
+  FSpaceDown = {};
+  FocusMarkChanged();
+}
+
+void TCustomForm::FocusNext(bool forward) {
+  FFocusCues = true;
+  const TKeyStop from = TFocusChain::Available(FKeyFocus) ? FKeyFocus : TKeyStop{};
+  if (TKeyStop to = TFocusChain::Next(*this, from, forward)) SetKeyFocus(to);
+  FocusMarkChanged();
+}
+
+bool TCustomForm::FocusFirstIn(TWinControl& container) {
+  const std::vector<TKeyStop> chain = TFocusChain::Build(container);
+  if (chain.empty() || !TFocusChain::Available(chain.front())) return false;
+  SetKeyFocus(chain.front());
+  return true;
+}
+
+TRect TCustomForm::FocusMarkRect() {
+  if (!FFocusCues || !TFocusChain::Available(FKeyFocus)) return {};
+  const TPoint at = FKeyFocus.Control->ClientToWindow({0, 0});
+  const TRect stop = FKeyFocus.Control->KeyStopRect(FKeyFocus.Index).Offset(at.X, at.Y);
+  return stop.Inflate(kMarkMargin, kMarkMargin).Intersect(ClientRect());
+}
+
+void TCustomForm::PaintFocusMark(TPainter& painter) {
+  const TRect mark = FocusMarkRect();
+  if (mark.IsEmpty()) return;
+  painter.DrawRoundRect(mark, kMarkRadius, kMarkColor, 2);
+  painter.DrawRoundRect(mark.Inflate(-2, -2), kMarkRadius - 1, clWhite, 1);
+}
+
+void TCustomForm::FocusMarkChanged() {
+  if (IsDestroying()) return;
+  const TRect now = FocusMarkRect();
+  if (now == FMarkShown) return;
+  InvalidateRect(FMarkShown);
+  InvalidateRect(now);
+}
+
+void TCustomForm::ActivateStop(const TKeyStop& stop) {
+  if (stop.Control && stop.Control->EffectivelyEnabled()) stop.Control->KeyStopClick(stop.Index);
+}
+
+bool TCustomForm::NavigationKeyDown(uint16_t key, uint32_t shift) {
+  const bool windowedFocus = FActiveControl && FActiveControl != this;
+  const bool stopFocus = !windowedFocus && TFocusChain::Available(FKeyFocus);
+  const bool plain = !(shift & (ssShift | ssCtrl | ssAlt));
+  switch (key) {
+    case VK_TAB:
+      if (shift & (ssCtrl | ssAlt)) return false;
+      FocusNext(!(shift & ssShift));
+      return true;
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+      // A windowed control keeps its arrows (the caret, the combo box's items).
+      if (windowedFocus || !plain) return false;
+      FocusNext(key == VK_RIGHT || key == VK_DOWN);
+      return true;
+    case VK_RETURN:
+      if (!stopFocus || !plain) return false;
+      ActivateStop(FKeyFocus);
+      return true;
+    case VK_SPACE:
+      if (!stopFocus || !plain) return false;
+      FSpaceDown = FKeyFocus;
+      return true;
+    case VK_ESCAPE:
+      if (!FCancelControl || !plain) return false;
+      ActivateStop({FCancelControl, 0});
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool TCustomForm::NavigationKeyUp(uint16_t key) {
+  if (key != VK_SPACE || !FSpaceDown) return false;
+  const TKeyStop down = FSpaceDown;
+  FSpaceDown = {};
+  if (down == FKeyFocus && TFocusChain::Available(down)) ActivateStop(down);
+  return true;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/WindowSystem.h"
+#include "public/rdcontrol/controls/FocusChain.h"
 #include "public/rdcontrol/controls/FormMessage.h"
 #include "public/rdcontrol/controls/WinControl.h"
 #include "public/rdcontrol/graphics/Bitmap.h"
@@ -40,6 +41,14 @@ using TCloseEvent = std::function<void(TComponent* sender, TCloseAction& action)
 // mouse capture from a press to its release, hover enter/leave, and keys to the focused
 // control. ShowModal runs a nested TEventLoop::Exec that closing the window (or setting a
 // modal result) quits.
+//
+// Keyboard use: the form keeps the stop that has the keyboard focus (KeyFocus; a windowed
+// control there is also ActiveControl and gets the keys first). Keys the focused control leaves
+// alone move or use the focus: Tab and Shift+Tab go round the chain (TFocusChain), the arrow
+// keys too while no windowed control has the focus; Enter (on its press) and Space (on its
+// release after a press on the same stop) act as a click on a windowless stop; Escape acts as
+// a click on CancelControl. The focus mark, a ring around the focused stop, shows only once the
+// keyboard has moved the focus in this window, so mouse use looks as before.
 class TCustomForm : public TWinControl {
   QVB_PERSISTENT(TCustomForm)
 
@@ -112,8 +121,31 @@ class TCustomForm : public TWinControl {
   void SetCaptureControl(TControl* control);
   TWinControl* ActiveControl() const { return FActiveControl; }
   void SetActiveControl(TWinControl* control);
-  // Forgets a control that is being removed from the tree.
+  // Forgets a control that is being removed from the tree (or hidden).
   void ControlGoing(TControl* control);
+  // A control was disabled: the keyboard focus leaves it.
+  void ControlDisabled(TControl* control);
+
+  // --- keyboard focus ---
+  const TKeyStop& KeyFocus() const { return FKeyFocus; }
+  // Gives a stop the focus: a windowed control becomes ActiveControl, a windowless stop leaves
+  // ActiveControl empty so that the keys come to the form. An empty stop takes the focus away.
+  void SetKeyFocus(const TKeyStop& stop);
+  // Moves the focus to the next (or previous) stop of the chain, wrapping round, and shows the
+  // focus mark from then on.
+  void FocusNext(bool forward);
+  // Gives the focus to the first stop under container; false when it has none.
+  bool FocusFirstIn(TWinControl& container);
+  // Whether the keyboard has moved the focus in this window (the focus mark shows).
+  bool FocusCues() const { return FFocusCues; }
+  // Where the focus mark is now (window coordinates); empty while none shows.
+  TRect FocusMarkRect();
+  // Draws the focus mark over what is painted; a form that paints its own picture calls it.
+  void PaintFocusMark(TPainter& painter);
+  // Escape acts as a click on this control (the window's close or No button); null: nothing.
+  TControl* CancelControl() const { return FCancelControl; }
+  void SetCancelControl(TControl* control) { FCancelControl = control; }
+  void Notification(TComponent* component, TOperation operation) override;
 
   // --- published ---
   TFormBorderStyle BorderStyle() const { return FBorderStyle; }
@@ -174,14 +206,25 @@ class TCustomForm : public TWinControl {
   void BoundsChangedFrom(int left, int top, int width, int height);
   void UpdateHover(TControl* target);
   TControl* RouteTarget(int x, int y);
+  // Tab, arrows, Enter, Space and Escape that the focused control left: true when used.
+  bool NavigationKeyDown(uint16_t key, uint32_t shift);
+  bool NavigationKeyUp(uint16_t key);
+  // Asks for a repaint of the old and the new place of the focus mark.
+  void FocusMarkChanged();
+  void ActivateStop(const TKeyStop& stop);
 
   std::unique_ptr<TNativeWindow> FWindow;
   TBitmap FFrame;
   bool FDirtyAll{true};
-  TRect FDirty;
+  std::vector<TRect> FDirty;  // the parts the next frame repaints, while not FDirtyAll
   TControl* FHover{nullptr};
   TControl* FCapture{nullptr};
   TWinControl* FActiveControl{nullptr};
+  TKeyStop FKeyFocus;
+  TKeyStop FSpaceDown;  // the stop Space went down on, clicked when it comes up there
+  bool FFocusCues{false};
+  TRect FMarkShown;  // the focus mark in the last frame
+  TControl* FCancelControl{nullptr};
   TFormBorderStyle FBorderStyle{bsSizeable};
   TPosition FPosition{poDefaultPosOnly};
   TFormStyle FFormStyle{fsNormal};

@@ -159,6 +159,35 @@ int TRdHtmLabel::LinkAt(TPoint p) {
   return Measure().LinkAt(p);
 }
 
+std::vector<int> TRdHtmLabel::ClickableLinks(const THtmlLayout& layout) const {
+  std::vector<int> links;
+  for (size_t i = 0; i < layout.Links().size(); ++i)
+    if (TRdHtmLabelLink* item = Link(int(i)); item && item->OnClick) links.push_back(int(i));
+  return links;
+}
+
+int TRdHtmLabel::KeyStopCount() {
+  const int links = int(ClickableLinks(Measure()).size());
+  return links ? links : TRdLabel::KeyStopCount();
+}
+
+TRect TRdHtmLabel::KeyStopRect(int stop) {
+  const THtmlLayout layout = Measure();
+  const std::vector<int> links = ClickableLinks(layout);
+  if (stop < 0 || size_t(stop) >= links.size()) return ClientRect();
+  return layout.Links()[size_t(links[size_t(stop)])].Bounds;
+}
+
+void TRdHtmLabel::KeyStopClick(int stop) {
+  const std::vector<int> links = ClickableLinks(Measure());
+  if (links.empty()) {
+    TRdLabel::KeyStopClick(stop);
+    return;
+  }
+  if (stop >= 0 && size_t(stop) < links.size())
+    if (TRdHtmLabelLink* item = Link(links[size_t(stop)]); item && item->OnClick) item->OnClick(this);
+}
+
 void TRdHtmLabel::Paint(TPainter& painter) {
   if (!FTransparent) painter.FillRect(ClientRect(), Color());
   BkgNormal().Draw(painter, ClientRect(), &BkgOption().Grid());

@@ -40,6 +40,12 @@ class TRdHtmLabel : public TRdLabel {
   // Over a link its hint (the area is the link's lines); over the rest the label's own.
   bool HintAt(TPoint local, std::string& hint, TRect& area) override;
 
+  // Each link with an OnClick is a stop of its own (in text order); without such links the
+  // label is one stop while it acts on a click. Enter or Space on a link is its click.
+  int KeyStopCount() override;
+  TRect KeyStopRect(int stop) override;
+  void KeyStopClick(int stop) override;
+
   void Paint(TPainter& painter) override;
   void Loaded() override;
 
@@ -56,6 +62,8 @@ class TRdHtmLabel : public TRdLabel {
 
  private:
   void LinesChanged();
+  // The links of the current layout that have an OnClick, in text order.
+  std::vector<int> ClickableLinks(const THtmlLayout& layout) const;
   void PaintBackgrounds(TPainter& painter, const THtmlLayout& layout) const;
   void DeriveLinkFonts();
   void SetHover(int link, const TRect& lines);

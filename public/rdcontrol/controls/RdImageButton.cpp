@@ -511,6 +511,20 @@ void TRdImageButton::Click() {
   TRdGraphicControl::Click();
 }
 
+int TRdImageButton::KeyStopCount() {
+  return OnClick || FShowCheckBox ? 1 : 0;
+}
+
+void TRdImageButton::KeyStopClick(int) {
+  if (!EffectivelyEnabled()) return;
+  if (FShowCheckBox) {
+    ToggleCheck();
+    if (!FCheckBoxFullClick) return;  // a click on the box itself
+  }
+  FPressOnCheckBox = false;
+  Click();
+}
+
 void TRdImageButton::MouseMove(uint32_t shift, int x, int y) {
   const bool onBox = OnCheckBox(x, y), onIcon = OnIcon(x, y);
   if (onBox != FCheckBoxHovered) {

@@ -108,6 +108,10 @@ class TRdImageButton : public TRdGraphicControl {
   bool HitTestAt(TPoint local) const override;
   void Loaded() override;
   void Click() override;
+  // A stop while it acts on a click or is a check box; Enter or Space does what a click on it
+  // does: a check box toggles (and clicks when the whole button is its check box).
+  int KeyStopCount() override;
+  void KeyStopClick(int stop) override;
 
   TNotifyEvent OnCheckedChanged;
   TNotifyEvent OnCaptionChanged;

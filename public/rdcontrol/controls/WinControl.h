@@ -33,6 +33,8 @@ class TWinControl : public TControl {
   void SetTabStop(bool on) { FTabStop = on; }
   int TabOrder() const { return FTabOrder; }
   void SetTabOrder(int order) { FTabOrder = order; }
+  // A windowed control is a keyboard stop while TabStop is on.
+  int KeyStopCount() override { return FTabStop ? 1 : 0; }
   bool CanFocus() const;
   bool Focused() const;
   void SetFocus();

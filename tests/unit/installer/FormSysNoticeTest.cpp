@@ -84,8 +84,8 @@ TEST_F(FormSysNoticeTest, ShowsTopmostWithoutTaskbarEntryOrFocusCentredOnThePrim
 }
 
 TEST_F(FormSysNoticeTest, OkCloseButtonAndAltF4EndTheModalWait) {
-  enum TAction { Ok, CloseButton, AltF4 };
-  for (TAction action : {Ok, CloseButton, AltF4}) {
+  enum TAction { Ok, CloseButton, AltF4, Escape, TabTabEnter };
+  for (TAction action : {Ok, CloseButton, AltF4, Escape, TabTabEnter}) {
     SCOPED_TRACE(action);
     bool seen = false;
     WhileShown([&](TFormSysNotice& notice, THeadlessWindow& window) {
@@ -93,6 +93,15 @@ TEST_F(FormSysNoticeTest, OkCloseButtonAndAltF4EndTheModalWait) {
       if (action == Ok) ClickCentre(notice, notice.ButtonOK());
       if (action == CloseButton) ClickCentre(notice, notice.Btn_Close());
       if (action == AltF4) Screen->RequestClose(window);
+      if (action == Escape) notice.KeyDownEvent(VK_ESCAPE, 0);
+      if (action == TabTabEnter) {
+        // The close button comes first (top right), then OK.
+        notice.KeyDownEvent(VK_TAB, 0);
+        EXPECT_EQ(notice.KeyFocus().Control, &notice.Btn_Close());
+        notice.KeyDownEvent(VK_TAB, 0);
+        EXPECT_EQ(notice.KeyFocus().Control, &notice.ButtonOK());
+        notice.KeyDownEvent(VK_RETURN, 0);
+      }
     });
     ShowSysNotice("title", "text");
     EXPECT_TRUE(seen);
@@ -122,6 +131,25 @@ TEST_F(FormSysNoticeTest, OnlyTheMoveImageDragsTheWindow) {
     });
     ShowSysNotice("title", "text");
   }
+}
+
+TEST_F(FormSysNoticeTest, TheFocusMarkIsPaintedIntoThePictureOnlyAfterTab) {
+  TFormSysNotice notice;
+  notice.Render();
+  const TBitmap before = notice.Picture();
+  notice.SetKeyFocus({&notice.Btn_Close(), 0});
+  notice.Render();
+  EXPECT_TRUE(notice.FocusMarkRect().IsEmpty()) << "no keyboard navigation yet";
+  notice.KeyDownEvent(VK_TAB, 0);
+  ASSERT_EQ(notice.KeyFocus().Control, &notice.ButtonOK());
+  notice.Render();
+  TRect changed;
+  for (int y = 0; y < before.Height(); ++y)
+    for (int x = 0; x < before.Width(); ++x)
+      if (before.Pixel(x, y) != notice.Picture().Pixel(x, y))
+        changed = changed.Union(TRect::FromSize(x, y, 1, 1));
+  const TPoint at = notice.ButtonOK().ClientToWindow({0, 0});
+  EXPECT_EQ(changed, notice.ButtonOK().ClientRect().Offset(at.X, at.Y).Inflate(3, 3));
 }
 
 TEST_F(FormSysNoticeTest, PictureGrowsWithTheWindowAndRendersAgainWhenThePanelChanges) {

@@ -80,7 +80,8 @@ class NoticeTest : public THeadlessScreenTest {
 
 TEST_F(NoticeTest, EachWayOfAnsweringGivesItsResult) {
   MakeMainWindow().Show();
-  enum TAction { Yes, No, Ok, CloseButton, AltF4 };
+  // The keys: Tab goes Yes, No (or OK alone); Enter acts on its press, Space on its release.
+  enum TAction { Yes, No, Ok, CloseButton, AltF4, TabSpaceYes, TabTabEnterNo, TabEnterOk, Escape };
   struct TCase {
     const char* Name;
     int Buttons;
@@ -96,6 +97,16 @@ TEST_F(NoticeTest, EachWayOfAnsweringGivesItsResult) {
       {"Alt+F4 after a Yes", 1, AltF4, false},
       {"OK", 0, Ok, false},
       {"Alt+F4 on a notice", 0, AltF4, false},
+      {"Tab, Space: Yes", 1, TabSpaceYes, true},
+      {"Tab, Tab, Enter: No", 1, TabTabEnterNo, false},
+      {"Yes by keys again", 1, TabSpaceYes, true},
+      {"Escape on a question: No", 1, Escape, false},
+      {"Tab, Enter on a notice: OK", 0, TabEnterOk, false},
+      {"Escape on a notice", 0, Escape, false},
+  };
+  auto press = [](TForm_Notice& dialog, uint16_t key) {
+    dialog.KeyDownEvent(key, 0);
+    dialog.KeyUpEvent(key, 0);
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -124,6 +135,27 @@ TEST_F(NoticeTest, EachWayOfAnsweringGivesItsResult) {
           break;
         case AltF4:
           Screen->RequestClose(WindowOf(dialog));
+          break;
+        case TabSpaceYes:
+          press(dialog, VK_TAB);
+          EXPECT_EQ(dialog.KeyFocus().Control, &dialog.ButtonYes());
+          press(dialog, VK_SPACE);
+          break;
+        case TabTabEnterNo:
+          press(dialog, VK_TAB);
+          press(dialog, VK_TAB);
+          EXPECT_EQ(dialog.KeyFocus().Control, &dialog.ButtonNO());
+          press(dialog, VK_RETURN);
+          break;
+        case TabEnterOk:
+          press(dialog, VK_TAB);
+          EXPECT_EQ(dialog.KeyFocus().Control, &dialog.ButtonOK());
+          press(dialog, VK_TAB);
+          EXPECT_EQ(dialog.KeyFocus().Control, &dialog.ButtonOK()) << "the only stop";
+          press(dialog, VK_RETURN);
+          break;
+        case Escape:
+          press(dialog, VK_ESCAPE);
           break;
       }
     });

@@ -472,6 +472,86 @@ TEST_F(FrmQVBDownloaderTest, CancelOnTheDownloadPageAnsweredNoGoesOn) {
   EXPECT_TRUE(Fake->Files().FileExists(Controller->UserConfig().FileName()));
 }
 
+std::vector<std::string> ChainOf(TCustomForm& form) {
+  std::vector<std::string> names;
+  for (const TKeyStop& stop : TFocusChain::Build(form)) names.push_back(TFocusChain::Name(stop));
+  return names;
+}
+
+// Each page's keyboard chain: the title-bar buttons (on top), then the page in reading order;
+// the licence's two links are a stop each.
+TEST_F(FrmQVBDownloaderTest, EachPageHasItsKeyboardChainInReadingOrder) {
+  ASSERT_TRUE(Start());
+  struct TCase {
+    TPage Page;
+    std::vector<std::string> Chain;
+  };
+  const TCase cases[] = {
+      {TPage::Main,
+       {"btnMin", "btnClose", "lbl_AgreenInstall", "lbl_Option", "InstallLicense#0", "InstallLicense#1"}},
+      {TPage::Options,
+       {"btnMin", "btnClose", "edtPath", "btnBroswe", "cbxCreateIcon", "btnOptionInstall",
+        "lbl_OptionpgBack"}},
+      {TPage::Download, {"btnMin", "btnClose", "lbl_DownloadpgCancel"}},
+      {TPage::Finished, {"btnMin", "btnClose", "btnFinished", "Rdbtn_FinishpgSetDefault"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(int(c.Page));
+    Form->SetActivePage(c.Page);
+    EXPECT_EQ(ChainOf(*Form), c.Chain);
+  }
+}
+
+TEST_F(FrmQVBDownloaderTest, KeysAloneGoToTheOptionsPageAndBackAndEscapeAsksToCancel) {
+  ASSERT_TRUE(Start());
+  auto press = [this](uint16_t key, uint32_t shift = 0) {
+    Form->KeyDownEvent(key, shift);
+    Form->KeyUpEvent(key, shift);
+  };
+  auto focus = [this] { return TFocusChain::Name(Form->KeyFocus()); };
+  for (int i = 0; i < 4; ++i) press(VK_TAB);
+  ASSERT_EQ(focus(), "lbl_Option");
+  press(VK_RETURN);
+  EXPECT_EQ(Form->ActivePage(), TPage::Options);
+  EXPECT_EQ(focus(), "edtPath") << "the focus moves to the new page's first stop";
+  EXPECT_EQ(Form->ActiveControl(), &Form->Ctl<TWinControl>("edtPath")) << "typing goes to the path field";
+  EXPECT_EQ(ChainOf(*Form),
+            (std::vector<std::string>{"btnMin", "btnClose", "edtPath", "btnBroswe", "cbxCreateIcon",
+                                      "cbxTaskbar", "btnOptionInstall", "lbl_OptionpgBack"}))
+      << "Customize shows the taskbar box too";
+  press(VK_TAB, ssShift);
+  EXPECT_EQ(focus(), "btnClose");
+  for (int i = 0; i < 10 && focus() != "lbl_OptionpgBack"; ++i) press(VK_TAB);
+  press(VK_SPACE);
+  EXPECT_EQ(Form->ActivePage(), TPage::Main);
+  EXPECT_EQ(focus(), "lbl_AgreenInstall");
+
+  // Escape is the close button: on the Download page, the cancel question. The focused button
+  // is disabled first, as the install click does.
+  Form->Ctl<TControl>("lbl_AgreenInstall").SetEnabled(false);
+  EXPECT_FALSE(Form->KeyFocus());
+  Form->SetActivePage(TPage::Download);
+  EXPECT_EQ(focus(), "lbl_DownloadpgCancel");
+  Controller->Run().FPackageDownloader = std::make_unique<TDownloader>();
+  TNoticeAnswerer& answers = Answer({TNoticeAnswerer::No});
+  press(VK_ESCAPE);
+  EXPECT_EQ(answers.Asked(), 1);
+  EXPECT_EQ(Form->ActivePage(), TPage::Download);
+  ASSERT_TRUE(Controller->Run().FPackageDownloader);
+  EXPECT_FALSE(Controller->Run().FPackageDownloader->FStopped);
+  Answer({TNoticeAnswerer::Yes});
+  EXPECT_THROW(press(VK_ESCAPE), TFakeExitNow);
+}
+
+TEST_F(FrmQVBDownloaderTest, APageSwitchMovesNoFocusThatTheMouseNeverGave) {
+  ASSERT_TRUE(Start());
+  Click("lbl_Option");
+  EXPECT_FALSE(Form->KeyFocus());
+  Click("lbl_OptionpgBack");
+  EXPECT_FALSE(Form->KeyFocus());
+  EXPECT_FALSE(Form->FocusCues());
+}
+
 // The cancel question holds whichever download runs: while it is open no byte is written and no
 // progress or finish arrives, however long the server would go on sending; "No" resumes it.
 TEST_F(FrmQVBDownloaderTest, CancelQuestionHoldsTheRunningDownloadAndNoResumesIt) {
