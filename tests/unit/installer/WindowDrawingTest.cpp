@@ -17,6 +17,7 @@
 #include "public/rdcontrol/controls/Picture.h"
 #include "public/rdcontrol/controls/RdForm.h"
 #include "public/rdcontrol/controls/RdImageButton.h"
+#include "public/rdcontrol/graphics/WindowFrame.h"
 #include "public/rdcontrol/persistence/Collection.h"
 #include "public/rdcontrol/persistence/FormReader.h"
 #include "tests/unit/common/HeadlessScreenTest.h"
@@ -304,6 +305,27 @@ TEST_F(StartUpLookTest, CheckBoxCaptionsShowWhole) {
     EXPECT_GE(box.TextRect().Left, box.CheckBoxRect().Right) << c.Box;
     EXPECT_FALSE(box.CheckBoxRect().IsEmpty()) << c.Box;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The notice dialog's rounded corners: the picture of the window as it shows (what a render or
+// a demo picture saves) is transparent outside the window's region, at each corner, and the
+// dialog's own opaque background along its edges.
+TEST_F(WindowDrawingTest, NoticeCornersAreCutByItsRegion) {
+  auto form = Open({"TForm_Notice", nullptr});
+  ASSERT_TRUE(form->NativeWindow());
+  const TBitmap shown = WindowFrameBitmap(*form->NativeWindow());
+  ASSERT_EQ(shown.Width(), 324);
+  ASSERT_EQ(shown.Height(), 152);
+  const int w = shown.Width(), h = shown.Height();
+  for (TPoint p : {TPoint{0, 0}, TPoint{1, 1}, TPoint{w - 1, 0}, TPoint{0, h - 1}, TPoint{w - 2, h - 2}})
+    EXPECT_EQ(shown.Pixel(p.X, p.Y), TPixel(0)) << p.X << "," << p.Y;
+  for (TPoint p :
+       {TPoint{w / 2, 0}, TPoint{0, h / 2}, TPoint{w - 1, h / 2}, TPoint{w / 2, h - 1}, TPoint{10, 0}})
+    EXPECT_EQ(PixelA(shown.Pixel(p.X, p.Y)), 255) << p.X << "," << p.Y;
 }
 
 }  // namespace
