@@ -64,10 +64,15 @@ int RunRender(const std::vector<std::string>& args) {
       rc = 1;
     }
     if (rc == 0) {
-      if (mainWindow) static_cast<TfrmQVBDownloader&>(form).ApplyStartUpLook();
-      if (page)
-        if (auto* note = dynamic_cast<TPageNote*>(form.FindComponent("PageNoteInstall")))
+      if (mainWindow) {
+        // The window's own steps: its start-up look, then the page as the run opens it.
+        auto& main = static_cast<TfrmQVBDownloader&>(form);
+        main.ApplyStartUpLook();
+        if (SameText(args[1], "Options"))
+          main.ShowOptionsPage();
+        else if (auto* note = dynamic_cast<TPageNote*>(form.FindComponent("PageNoteInstall")))
           note->SetActivePage(form.FindComponent(page));
+      }
       // The notice dialog shows its OK button as a notice with OK does.
       if (SameText(args[0], "notice"))
         if (auto* ok = dynamic_cast<TControl*>(form.FindComponent("ButtonOK"))) ok->Show();
