@@ -1,5 +1,6 @@
 #include "platform/FramePixels.h"
 
+#include <algorithm>
 #include <cstring>
 
 bool CopyFrameToRgba(const void* pixels, int width, int height, size_t stride, TFramePixelFormat format,
@@ -17,4 +18,16 @@ bool CopyFrameToRgba(const void* pixels, int width, int height, size_t stride, T
     }
   }
   return true;
+}
+
+void ClearOutsideRegion(std::vector<uint8_t>& rgba, int width, int height,
+                        const std::vector<TWindowRect>& region) {
+  if (width <= 0 || height <= 0 || rgba.size() < size_t(width) * size_t(height) * 4) return;
+  std::vector<uint8_t> inside(size_t(width) * size_t(height), 0);
+  for (const TWindowRect& r : region)
+    for (int y = std::max(0, r.Top); y < std::min(height, r.Top + r.Height); ++y)
+      for (int x = std::max(0, r.Left); x < std::min(width, r.Left + r.Width); ++x)
+        inside[size_t(y) * size_t(width) + size_t(x)] = 1;
+  for (size_t i = 0; i < inside.size(); ++i)
+    if (!inside[i]) std::memset(rgba.data() + i * 4, 0, 4);
 }

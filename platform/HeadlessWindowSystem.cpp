@@ -98,6 +98,7 @@ bool THeadlessWindow::GrabFrame(std::vector<uint8_t>& rgba, int& width, int& hei
   rgba = FFrame;
   width = FFrameWidth;
   height = FFrameHeight;
+  if (FHasRegion) ClearOutsideRegion(rgba, width, height, FRegion);
   return true;
 }
 

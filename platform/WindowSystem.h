@@ -125,7 +125,8 @@ class TNativeWindow {
   // (0 = width * 4). The window keeps the copy until the next frame.
   virtual void SetFrame(const void* pixels, int width, int height, size_t stride,
                         TFramePixelFormat format) = 0;
-  // The last frame as premultiplied RGBA rows (4 bytes per pixel, no padding); false when none.
+  // The last frame as premultiplied RGBA rows (4 bytes per pixel, no padding), as the screen
+  // shows it: transparent outside the window's region; false when there is none.
   virtual bool GrabFrame(std::vector<uint8_t>& rgba, int& width, int& height) const = 0;
   // Asks for OnPaint soon; several requests before it runs give one paint.
   virtual void Invalidate() = 0;

@@ -314,6 +314,7 @@ bool TX11Window::GrabFrame(std::vector<uint8_t>& rgba, int& width, int& height) 
   rgba = FFrame;
   width = FFrameWidth;
   height = FFrameHeight;
+  if (FHasRegion) ClearOutsideRegion(rgba, width, height, FRegion);
   return true;
 }
 
@@ -404,12 +405,16 @@ void TX11Window::SetRegion(const std::vector<TWindowRect>& rects) {
   xcb_shape_rectangles(FSystem->FConnection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
                        XCB_CLIP_ORDERING_UNSORTED, FId, 0, 0, uint32_t(shape.size()), shape.data());
   FSystem->Flush();
+  FRegion = rects;
+  FHasRegion = true;
 }
 
 void TX11Window::ClearRegion() {
   if (!FSystem || !FSystem->FShape) return;
   xcb_shape_mask(FSystem->FConnection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, FId, 0, 0, XCB_NONE);
   FSystem->Flush();
+  FRegion.clear();
+  FHasRegion = false;
 }
 
 void TX11Window::SetInputPassThrough(bool passThrough) {

@@ -92,7 +92,9 @@ class TX11Window : public TNativeWindow {
   TCursor FCursor{crDefault};
   int FFrameWidth{0};
   int FFrameHeight{0};
-  std::vector<uint8_t> FFrame;      // RGBA premultiplied, tightly packed
+  std::vector<uint8_t> FFrame;  // RGBA premultiplied, tightly packed
+  bool FHasRegion{false};       // the shape the server was given (GrabFrame leaves out the rest)
+  std::vector<TWindowRect> FRegion;
   std::vector<uint8_t> FNextFrame;  // the previous frame's buffer, reused for the next one
   std::unique_ptr<TX11FramePresenter> FPresenter;
   std::shared_ptr<bool> FAlive{std::make_shared<bool>(true)};

@@ -1,7 +1,8 @@
 // The form skin's shadow on a real X server with openbox and, where the test wants one,
 // xcompmgr: the shadow is its own override-redirect 32-bit window directly below the form's
 // frame, with the form's rectangle grown by the shadow frame, and a click on it reaches the
-// window below. Without a compositing manager no shadow window is made.
+// window below. Without a compositing manager no shadow window is made. The notice dialog's
+// window is cut to its rounded corners, with and without a compositing manager.
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
@@ -79,6 +80,52 @@ class FormShadowX11Test : public ::testing::Test {
     frame.Changed();
     FForm->Show();
     FLoop.PumpFor(800);
+  }
+
+  // A white window, then the notice dialog from its description over it at (kNoticeLeft,
+  // kNoticeTop): at each corner the white window shows, along the edges the dialog's own dark
+  // background. The pixels are read from the root window as the server shows it (xwd reads a
+  // 32-bit window's own pixels instead, where the transparent ones come out black).
+  static constexpr int kNoticeLeft = 120, kNoticeTop = 90;
+  void CheckNoticeCorners() {
+    auto below = std::make_unique<TRdForm>();
+    below->SetBorderStyle(bsNone);
+    below->SetBounds(0, 0, 600, 400);
+    below->SetColor(0xFFFFFF);
+    below->Show();
+    FLoop.PumpFor(300);
+    FForm = std::make_unique<TRdForm>();
+    ASSERT_TRUE(FForm->LoadDescriptionResource("TForm_Notice"));
+    FForm->SetBounds(kNoticeLeft, kNoticeTop, FForm->Width(), FForm->Height());
+    FForm->Show();
+    FLoop.PumpFor(1000);
+    const int w = FForm->Width(), h = FForm->Height();
+    ASSERT_EQ(w, 324);
+    ASSERT_EQ(h, 152);
+    const TPoint corners[] = {{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}},
+                 edges[] = {{w / 2, 2}, {2, h / 2}};
+    for (const TPoint& at : corners)
+      EXPECT_GT(ScreenBrightness(kNoticeLeft + at.X, kNoticeTop + at.Y), 200)
+          << "corner " << at.X << "," << at.Y;
+    for (const TPoint& at : edges)
+      EXPECT_LT(ScreenBrightness(kNoticeLeft + at.X, kNoticeTop + at.Y), 80)
+          << "edge " << at.X << "," << at.Y;
+    FForm.reset();
+  }
+  // The mean of red, green and blue of a screen pixel; -1 when it cannot be read.
+  static int ScreenBrightness(int x, int y) {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    int brightness = -1;
+    if (auto* image = xcb_get_image_reply(
+            c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, int16_t(x), int16_t(y), 1, 1, ~0u),
+            nullptr)) {
+      const uint8_t* p = xcb_get_image_data(image);
+      if (xcb_get_image_data_length(image) >= 3) brightness = (p[0] + p[1] + p[2]) / 3;
+      std::free(image);
+    }
+    xcb_disconnect(c);
+    return brightness;
   }
 
   // Children of the root, bottom first.
@@ -167,6 +214,16 @@ TEST_F(FormShadowX11Test, NoShadowWindowWithoutACompositingManager) {
   ASSERT_TRUE(FForm->NativeWindow()->Visible());
   EXPECT_EQ(FSkin->Shadow().Window(), nullptr);
   EXPECT_FALSE(FSkin->Composition());
+}
+
+TEST_F(FormShadowX11Test, NoticeCornersAreCutWithoutACompositingManager) {
+  ASSERT_NO_FATAL_FAILURE(StartSession(false));
+  CheckNoticeCorners();
+}
+
+TEST_F(FormShadowX11Test, NoticeCornersAreCutWithACompositingManager) {
+  ASSERT_NO_FATAL_FAILURE(StartSession(true));
+  CheckNoticeCorners();
 }
 
 }  // namespace

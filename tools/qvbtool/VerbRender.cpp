@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 
+#include "Installer/Downloader/frmQVBDownloader.h"
 #include "Verb.h"
 #include "platform/EventLoop.h"
 #include "platform/HeadlessWindowSystem.h"
@@ -47,7 +48,12 @@ int RunRender(const std::vector<std::string>& args) {
   auto previousSystem = TWindowSystem::Install(std::make_unique<THeadlessWindowSystem>(loop));
   int rc = 0;
   {
-    TRdForm form;
+    // The main window is the installer's own class, so it takes the look a run gives it at
+    // start-up; the notices draw as their descriptions say.
+    const bool mainWindow = SameText(args[0], "main");
+    std::unique_ptr<TRdForm> window =
+        mainWindow ? std::make_unique<TfrmQVBDownloader>() : std::make_unique<TRdForm>();
+    TRdForm& form = *window;
     try {
       if (!form.LoadDescriptionResource(resource)) {
         std::cerr << "qvbtool: no built-in window description " << resource << "\n";
@@ -58,9 +64,15 @@ int RunRender(const std::vector<std::string>& args) {
       rc = 1;
     }
     if (rc == 0) {
-      if (page)
-        if (auto* note = dynamic_cast<TPageNote*>(form.FindComponent("PageNoteInstall")))
+      if (mainWindow) {
+        // The window's own steps: its start-up look, then the page as the run opens it.
+        auto& main = static_cast<TfrmQVBDownloader&>(form);
+        main.ApplyStartUpLook();
+        if (SameText(args[1], "Options"))
+          main.ShowOptionsPage();
+        else if (auto* note = dynamic_cast<TPageNote*>(form.FindComponent("PageNoteInstall")))
           note->SetActivePage(form.FindComponent(page));
+      }
       // The notice dialog shows its OK button as a notice with OK does.
       if (SameText(args[0], "notice"))
         if (auto* ok = dynamic_cast<TControl*>(form.FindComponent("ButtonOK"))) ok->Show();

@@ -437,6 +437,8 @@ bool TCustomForm::SaveFrame(const std::string& path, std::string* error) {
     if (error) *error = "the window has no size";
     return false;
   }
+  // With a window, the picture is what the window shows (its region cuts the corners off).
+  if (FWindow) return SaveWindowFrame(*FWindow, path, error);
   return TPngCodec::SaveToFile(FFrame, path, {}, error);
 }
 

@@ -97,7 +97,8 @@ class TCustomForm : public TWinControl {
   // Renders the tree into the form's frame bitmap and, when the window exists, shows it.
   const TBitmap& PaintFrame();
   const TBitmap& Frame() const { return FFrame; }
-  // Renders and saves the frame as PNG; false (with a message) when it cannot be written.
+  // Renders and saves the frame as PNG, as the window shows it (transparent outside its
+  // region); false (with a message) when it cannot be written.
   bool SaveFrame(const std::string& path, std::string* error = nullptr);
 
   // --- input routing (window coordinates); the native window's events call these ---

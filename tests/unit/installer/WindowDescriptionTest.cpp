@@ -266,11 +266,13 @@ TEST_F(WindowDescriptionTest, DescriptionsWriteBackWithoutLoss) {
   }
 }
 
-TEST_F(WindowDescriptionTest, TheFinishedPagesDefaultBrowserCaptionIsCutWithAnEllipsis) {
+TEST_F(WindowDescriptionTest, TheFinishedPagesDefaultBrowserCaptionIsCutWithAnEllipsisWhenNarrowed) {
   auto form = Load("TfrmQVBDownloader");
   auto* box = Find<TRdImageButton>(*form, "Rdbtn_FinishpgSetDefault");
   ASSERT_TRUE(box);
+  // The described width shows the caption whole; narrowed, the caption is cut at its end.
   EXPECT_EQ(box->Width(), 300);
+  box->SetWidth(240);
   box->Measure();
   const TTextLayout layout = box->CaptionLayout();
   ASSERT_EQ(layout.Lines().size(), 1u);
@@ -284,11 +286,11 @@ TEST_F(WindowDescriptionTest, TheFinishedPagesDefaultBrowserCaptionIsCutWithAnEl
   EXPECT_EQ(caption.substr(0, kept.size()), kept);
   EXPECT_TRUE(box->FoundTextEllipsis());
   EXPECT_EQ(box->FoundTextDrawLine(), 1);
-  // Clear of the check box at the left (TextOffset 24) and inside the 300 pixels; one more
+  // Clear of the check box at the left (TextOffset 20) and inside the 240 pixels; one more
   // character would not have fitted.
-  const int room = 300 - 24;
-  EXPECT_GE(layout.Bounds().Left, 24);
-  EXPECT_LE(layout.Bounds().Right, 300);
+  const int room = 240 - 20;
+  EXPECT_GE(layout.Bounds().Left, 20);
+  EXPECT_LE(layout.Bounds().Right, 240);
   EXPECT_GT(TTextLayout::TextWidth(layout.Font(), caption.substr(0, kept.size() + 1) + "..."), room);
 }
 

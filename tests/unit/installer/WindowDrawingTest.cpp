@@ -5,16 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Installer/Downloader/frmQVBDownloader.h"
 #include "platform/Resources.h"
 #include "public/rdcontrol/controls/PageNote.h"
 #include "public/rdcontrol/controls/Picture.h"
 #include "public/rdcontrol/controls/RdForm.h"
 #include "public/rdcontrol/controls/RdImageButton.h"
+#include "public/rdcontrol/graphics/WindowFrame.h"
 #include "public/rdcontrol/persistence/Collection.h"
 #include "public/rdcontrol/persistence/FormReader.h"
 #include "tests/unit/common/HeadlessScreenTest.h"
@@ -171,6 +174,158 @@ TEST_F(WindowDrawingTest, ClicksAtClickableControlsReachThem) {
     }
     EXPECT_GT(checked, 0) << Label(w);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The main window as a run shows it: its own class, with the look it takes at start-up (the
+// pages share the Main page's background, the language is applied and laid out), on a page.
+struct TStartUpPage {
+  TfrmQVBDownloader::TPage Page;
+  const char* Name;
+};
+const TStartUpPage StartUpPages[] = {{TfrmQVBDownloader::TPage::Main, "Main"},
+                                     {TfrmQVBDownloader::TPage::Options, "Options"},
+                                     {TfrmQVBDownloader::TPage::Download, "Download"},
+                                     {TfrmQVBDownloader::TPage::Finished, "Finished"}};
+
+// Relative luminance of an sRGB colour, 0 (black) to 1 (white).
+double Luminance(uint8_t r, uint8_t g, uint8_t b) {
+  auto linear = [](uint8_t c) {
+    const double v = c / 255.0;
+    return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+}
+double Contrast(double a, double b) {
+  return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+// The lowest contrast that still reads: large text and interface glyphs.
+constexpr double kReadableContrast = 3.0;
+
+class StartUpLookTest : public THeadlessScreenTest {
+ protected:
+  std::unique_ptr<TfrmQVBDownloader> Open(const TStartUpPage& p) {
+    auto form = std::make_unique<TfrmQVBDownloader>();
+    EXPECT_TRUE(form->LoadDescriptionResource("TfrmQVBDownloader"));
+    form->ApplyStartUpLook();
+    if (p.Page == TfrmQVBDownloader::TPage::Options)
+      form->ShowOptionsPage();
+    else
+      form->SetActivePage(p.Page);
+    form->Show();
+    form->PaintFrame();
+    return form;
+  }
+  static TRect WindowRect(const TControl& c) {
+    const TPoint at = c.ClientToWindow({0, 0});
+    return TRect::FromSize(at.X, at.Y, c.Width(), c.Height());
+  }
+  static double LuminanceAt(const TBitmap& b, int x, int y) {
+    const TPixel p = b.Pixel(x, y);
+    return Luminance(PixelR(p), PixelG(p), PixelB(p));
+  }
+};
+
+// Every text that shows, the title bar's included, stands out from what is drawn under it: its
+// colour against the mean luminance of the background at the pixels the text covers (found by
+// painting the window once more without the text).
+TEST_F(StartUpLookTest, EveryTextReadsOnTheSharedBackground) {
+  for (const TStartUpPage& p : StartUpPages) {
+    auto form = Open(p);
+    int checked = 0;
+    for (int i = 0; i < form->ComponentCount(); ++i) {
+      auto* c = dynamic_cast<TControl*>(form->Component(i));
+      if (!c || !c->Showing() || c->Caption().empty() || dynamic_cast<TWinControl*>(c)) continue;
+      const std::string where = std::string(p.Name) + ": " + c->Name() + " \"" + c->Caption() + "\"";
+      const TBitmap withText = form->PaintFrame();
+      const std::string caption = c->Caption();
+      const TRect r = WindowRect(*c);  // before the empty caption shrinks a sizing label
+      c->SetCaption("");
+      const TBitmap& without = form->PaintFrame();
+      double sum = 0;
+      int covered = 0;
+      for (int y = std::max(0, r.Top); y < std::min(without.Height(), r.Bottom); ++y)
+        for (int x = std::max(0, r.Left); x < std::min(without.Width(), r.Right); ++x)
+          if (withText.Pixel(x, y) != without.Pixel(x, y)) {
+            sum += LuminanceAt(without, x, y);
+            ++covered;
+          }
+      c->SetCaption(caption);
+      ASSERT_GT(covered, 0) << where << " draws no text";
+      const TColor text = ColorToRGB(c->Font().Color());
+      const double contrast =
+          Contrast(Luminance(GetRValue(text), GetGValue(text), GetBValue(text)), sum / covered);
+      EXPECT_GE(contrast, kReadableContrast) << where;
+      ++checked;
+    }
+    EXPECT_GE(checked, 3) << p.Name;
+  }
+}
+
+// The title bar's minimise and close glyphs stand out from the title bar under them: the
+// brightest pixel of each button against the background it hides.
+TEST_F(StartUpLookTest, TitleBarButtonsShowOnTheSharedBackground) {
+  for (const TStartUpPage& p : StartUpPages) {
+    auto form = Open(p);
+    for (const char* name : {"btnMin", "btnClose"}) {
+      TControl& button = form->Ctl<TControl>(name);
+      const TBitmap shown = form->PaintFrame();
+      button.Hide();
+      const TBitmap& hidden = form->PaintFrame();
+      button.Show();
+      const TRect r = WindowRect(button);
+      double best = 1;
+      for (int y = r.Top; y < r.Bottom; ++y)
+        for (int x = r.Left; x < r.Right; ++x)
+          best = std::max(best, Contrast(LuminanceAt(shown, x, y), LuminanceAt(hidden, x, y)));
+      EXPECT_GE(best, kReadableContrast) << p.Name << ": " << name;
+    }
+  }
+}
+
+// The check boxes show their captions whole once the language is laid out (their widths are
+// the text's width plus the room of the box and its gap), on the pages where they show.
+TEST_F(StartUpLookTest, CheckBoxCaptionsShowWhole) {
+  const struct {
+    TStartUpPage Page;
+    const char* Box;
+  } cases[] = {{StartUpPages[1], "cbxCreateIcon"},
+               {StartUpPages[1], "cbxTaskbar"},
+               {StartUpPages[3], "Rdbtn_FinishpgSetDefault"}};
+  for (const auto& c : cases) {
+    auto form = Open(c.Page);
+    auto& box = form->Ctl<TRdImageButton>(c.Box);
+    ASSERT_TRUE(box.Showing()) << c.Box;
+    form->PaintFrame();
+    EXPECT_FALSE(box.FoundTextEllipsis()) << c.Box << " \"" << box.Caption() << "\" in " << box.Width();
+    // The box's picture and the caption do not overlap.
+    EXPECT_GE(box.TextRect().Left, box.CheckBoxRect().Right) << c.Box;
+    EXPECT_FALSE(box.CheckBoxRect().IsEmpty()) << c.Box;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The notice dialog's rounded corners: the picture of the window as it shows (what a render or
+// a demo picture saves) is transparent outside the window's region, at each corner, and the
+// dialog's own opaque background along its edges.
+TEST_F(WindowDrawingTest, NoticeCornersAreCutByItsRegion) {
+  auto form = Open({"TForm_Notice", nullptr});
+  ASSERT_TRUE(form->NativeWindow());
+  const TBitmap shown = WindowFrameBitmap(*form->NativeWindow());
+  ASSERT_EQ(shown.Width(), 324);
+  ASSERT_EQ(shown.Height(), 152);
+  const int w = shown.Width(), h = shown.Height();
+  for (TPoint p : {TPoint{0, 0}, TPoint{1, 1}, TPoint{w - 1, 0}, TPoint{0, h - 1}, TPoint{w - 2, h - 2}})
+    EXPECT_EQ(shown.Pixel(p.X, p.Y), TPixel(0)) << p.X << "," << p.Y;
+  for (TPoint p :
+       {TPoint{w / 2, 0}, TPoint{0, h / 2}, TPoint{w - 1, h / 2}, TPoint{w / 2, h - 1}, TPoint{10, 0}})
+    EXPECT_EQ(PixelA(shown.Pixel(p.X, p.Y)), 255) << p.X << "," << p.Y;
 }
 
 }  // namespace

@@ -49,6 +49,25 @@ TEST_F(QvbtoolRenderTest, WritesEachWindowAtItsSize) {
   EXPECT_FALSE(main == finished);
 }
 
+// The main window renders with the look a run gives it at start-up: every page and the title
+// bar share the Main page's background picture, so a spot left bare by the pages' texts and
+// controls is the same pixel on each page, and the title bar above it is that picture too.
+TEST_F(QvbtoolRenderTest, MainWindowPagesShareTheStartUpBackground) {
+  const std::filesystem::path dir = FDir;
+  TBitmap pages[4];
+  const char* names[] = {"Main", "Options", "Download", "Finished"};
+  for (int i = 0; i < 4; ++i) {
+    const std::string out = (dir / (std::string(names[i]) + ".png")).string();
+    ASSERT_EQ(RunQvbtool(std::string("render main ") + names[i] + " " + Word(out)), 0) << names[i];
+    ASSERT_TRUE(TPngCodec::LoadFromFile(out, pages[i])) << names[i];
+  }
+  // Bare spots: left of the page texts near the page's top and bottom, and in the title bar.
+  for (TPoint at : {TPoint{8, 60}, TPoint{8, 380}, TPoint{300, 20}})
+    for (int i = 1; i < 4; ++i)
+      EXPECT_EQ(pages[i].Pixel(at.X, at.Y), pages[0].Pixel(at.X, at.Y))
+          << names[i] << " at " << at.X << "," << at.Y;
+}
+
 TEST_F(QvbtoolRenderTest, WrongArgumentsExitTwo) {
   EXPECT_EQ(RunQvbtool("render"), 2);
   EXPECT_EQ(RunQvbtool("render desktop Main " + Word(Path("x.png"))), 2);
