@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "platform/Resources.h"
 #include "public/rdcontrol/controls/PageNote.h"
@@ -10,6 +11,7 @@
 #include "public/rdcontrol/controls/RdFormShadowBg.h"
 #include "public/rdcontrol/controls/RdFormSkin.h"
 #include "public/rdcontrol/controls/RdImageButton.h"
+#include "public/rdcontrol/controls/RdProgressBar.h"
 #include "public/rdcontrol/persistence/FormReader.h"
 
 namespace {
@@ -90,6 +92,31 @@ void BM_HoverFrameInstallButton(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_HoverFrameInstallButton)->Unit(benchmark::kMillisecond);
+
+// One step of the closing progress animation on the Download page: the bar moves on and the
+// percent label changes, then the window paints what changed. The run ends with about 140 such
+// steps, each followed by a 3 ms pause.
+void BM_ProgressStepDownloadPage(benchmark::State& state) {
+  TRdForm form;
+  TFormReader::ReadRoot(form, FindResource("TfrmQVBDownloader"));
+  auto* note = dynamic_cast<TPageNote*>(form.FindComponent("PageNoteInstall"));
+  auto* bar = dynamic_cast<TRdProgressBar*>(form.FindComponent("imgProgress_DP"));
+  auto* label = dynamic_cast<TControl*>(form.FindComponent("lblDownloadpgInstalling"));
+  if (!note || !note->SetActivePage(form.FindComponent("PageTab_Download")) || !bar || !label) {
+    state.SkipWithError("no Download page, imgProgress_DP or lblDownloadpgInstalling");
+    return;
+  }
+  form.PaintFrame();
+  const int step = bar->Max() / bar->Width();
+  int position = 0;
+  for (auto _ : state) {
+    position = position + step > bar->Max() ? 0 : position + step;
+    bar->SetPosition(position);
+    label->SetCaption("Installing: " + std::to_string(position * 100 / bar->Max()) + "%");
+    benchmark::DoNotOptimize(form.PaintFrame().Pixel(320, 200));
+  }
+}
+BENCHMARK(BM_ProgressStepDownloadPage)->Unit(benchmark::kMillisecond);
 
 // Composing the main window's shadow (670 x 420: the frame picture drawn nine-grid and pushed to
 // its window), as after a resize. Target: under 5 ms.

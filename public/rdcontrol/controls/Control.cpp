@@ -329,8 +329,8 @@ bool TControl::HintAt(TPoint /*local*/, std::string& hint, TRect& area) {
 // ---------------------------------------------------------------------------------------------
 
 void TControl::Invalidate() {
-  if (IsDestroying() || !FVisible) return;
-  if (TCustomForm* form = ParentForm(); form && form != this) form->Invalidate();
+  // Painting is clipped to each control's bounds, so its own rectangle is all it can change.
+  InvalidateRect(ClientRect());
 }
 
 void TControl::InvalidateRect(const TRect& local) {

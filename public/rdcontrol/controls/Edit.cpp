@@ -4,7 +4,6 @@
 
 #include "platform/TextCodec.h"
 #include "platform/WindowSystem.h"
-#include "public/rdcontrol/controls/CustomForm.h"
 #include "public/rdcontrol/graphics/Painter.h"
 #include "public/rdcontrol/graphics/TextLayout.h"
 #include "public/rdcontrol/persistence/PropertyTable.h"
@@ -79,7 +78,7 @@ void TEdit::Select(int anchor, int caret) {
   FCaret = std::clamp(caret, 0, length);
   ScrollToCaret();
   RestartBlink();
-  InvalidateField();
+  Invalidate();
 }
 
 void TEdit::SetSelStart(int pos) {
@@ -121,7 +120,7 @@ void TEdit::ReplaceSelection(const std::u32string& text) {
   FEditing = false;
   ScrollToCaret();
   RestartBlink();
-  InvalidateField();
+  Invalidate();
 }
 
 void TEdit::TextChanged() {
@@ -282,14 +281,14 @@ void TEdit::MouseUp(TMouseButton button, uint32_t shift, int x, int y) {
 void TEdit::DoEnter() {
   TWinControl::DoEnter();
   RestartBlink();
-  InvalidateField();
+  Invalidate();
 }
 
 void TEdit::DoExit() {
   TWinControl::DoExit();
   FMouseSelecting = false;
   StopBlink();
-  InvalidateField();
+  Invalidate();
 }
 
 void TEdit::RestartBlink() {
@@ -298,7 +297,7 @@ void TEdit::RestartBlink() {
   FCaretShown = true;
   FBlinkTimer = TEventLoop::Main().SetTimer(kBlinkMs, [this] {
     FCaretShown = !FCaretShown;
-    InvalidateField();
+    Invalidate();
   });
 }
 
@@ -306,14 +305,6 @@ void TEdit::StopBlink() {
   FCaretShown = false;
   if (FBlinkTimer) TEventLoop::Main().KillTimer(FBlinkTimer);
   FBlinkTimer = 0;
-}
-
-void TEdit::InvalidateField() {
-  if (IsDestroying() || !Visible()) return;
-  if (TCustomForm* form = ParentForm()) {
-    const TPoint origin = ClientToWindow({0, 0});
-    form->InvalidateRect(TRect::FromSize(origin.X, origin.Y, Width(), Height()));
-  }
 }
 
 // ---- geometry and drawing --------------------------------------------------------------------

@@ -99,7 +99,6 @@ class TEdit : public TWinControl {
   int WordRight(int pos) const;
   void RestartBlink();
   void StopBlink();
-  void InvalidateField();
 
   int FMaxLength{0};
   bool FReadOnly{false};

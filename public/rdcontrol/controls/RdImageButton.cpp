@@ -604,7 +604,7 @@ void TRdImageButton::StartHover(THoverPhase phase) {
   FHoverAlpha = HoverFirstStep;
   FStopHover = false;
   FHoverTimer->SetEnabled(true);
-  InvalidateOwnRect();
+  Invalidate();
 }
 
 void TRdImageButton::HoverTick() {
@@ -614,11 +614,7 @@ void TRdImageButton::HoverTick() {
     FHoverPhase = hpNone;
     FStopHover = false;
   }
-  InvalidateOwnRect();
-}
-
-void TRdImageButton::InvalidateOwnRect() {
-  InvalidateRect(ClientRect());
+  Invalidate();
 }
 
 // ---- state and painting ------------------------------------------------------------------------

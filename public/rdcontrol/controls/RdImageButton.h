@@ -188,7 +188,6 @@ class TRdImageButton : public TRdGraphicControl {
   bool CanAnimate() const;
   void StartHover(THoverPhase phase);
   void HoverTick();
-  void InvalidateOwnRect();
   void ToggleCheck();
   const TBitmap& RangeMask() const;
 

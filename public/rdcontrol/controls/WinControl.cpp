@@ -47,7 +47,13 @@ void TWinControl::InsertControl(TControl* control) {
 }
 
 void TWinControl::RemoveControl(TControl* control) {
-  if (TCustomForm* form = ParentForm()) form->ControlGoing(control);
+  if (TCustomForm* form = ParentForm()) {
+    form->ControlGoing(control);
+    // The place it leaves is repainted, also when it goes because it is being freed.
+    const TPoint at = ClientToWindow({0, 0});
+    if (control->Visible() && !form->IsDestroying())
+      form->InvalidateRect(control->BoundsRect().Offset(at.X, at.Y));
+  }
   auto it = std::find(FControls.begin(), FControls.end(), control);
   if (it == FControls.end()) return;
   FControls.erase(it);

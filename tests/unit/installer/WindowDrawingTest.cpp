@@ -17,6 +17,7 @@
 #include "public/rdcontrol/controls/Picture.h"
 #include "public/rdcontrol/controls/RdForm.h"
 #include "public/rdcontrol/controls/RdImageButton.h"
+#include "public/rdcontrol/controls/RdProgressBar.h"
 #include "public/rdcontrol/graphics/WindowFrame.h"
 #include "public/rdcontrol/persistence/Collection.h"
 #include "public/rdcontrol/persistence/FormReader.h"
@@ -144,6 +145,46 @@ TEST_F(WindowDrawingTest, EveryPictureControlIsVisibleInTheWindow) {
       ++checked;
     }
     EXPECT_GT(checked, 0) << Label(w);
+  }
+}
+
+// A window repaints only what changed, and the result is the picture of a whole repaint: on every
+// page, each showing control moved a few pixels, then hidden, and on the Download page the
+// progress steps the installer shows (the bar and its percent label).
+TEST_F(WindowDrawingTest, RepaintingWhatChangedGivesTheWholeFrame) {
+  auto differs = [](TRdForm& form) {
+    const TBitmap partial = form.PaintFrame();
+    form.Invalidate();
+    const TBitmap& whole = form.PaintFrame();
+    return !SameArea(partial, whole, TRect::FromSize(0, 0, whole.Width(), whole.Height()));
+  };
+  for (const TWindowPage& w : WindowPages) {
+    auto form = Open(w);
+    for (TControl* c : ShowingControls(*form)) {
+      const TRect was = c->BoundsRect();
+      c->SetBounds(was.Left + 5, was.Top + 3, was.Width(), was.Height());
+      EXPECT_FALSE(differs(*form)) << Label(w) << ": " << c->Name() << " moved";
+      c->SetBounds(was.Left, was.Top, was.Width(), was.Height());
+      c->Hide();
+      EXPECT_FALSE(differs(*form)) << Label(w) << ": " << c->Name() << " hidden";
+      c->Show();
+    }
+  }
+  auto form = Open({"TfrmQVBDownloader", "PageTab_Main"});
+  auto* note = dynamic_cast<TPageNote*>(form->FindComponent("PageNoteInstall"));
+  ASSERT_TRUE(note);
+  for (const char* page :
+       {"PageTab_InstallOption", "PageTab_Download", "PageTab_Finished", "PageTab_Download"}) {
+    ASSERT_TRUE(note->SetActivePage(form->FindComponent(page))) << page;
+    EXPECT_FALSE(differs(*form)) << "switched to " << page;
+  }
+  auto* bar = dynamic_cast<TRdProgressBar*>(form->FindComponent("imgProgress_DP"));
+  auto* label = dynamic_cast<TControl*>(form->FindComponent("lblDownloadpgInstalling"));
+  ASSERT_TRUE(bar && label);
+  for (int position : {24, 4000, 6700, 10000}) {
+    bar->SetPosition(position);
+    label->SetCaption("Installing: " + std::to_string(position / 100) + "%");
+    EXPECT_FALSE(differs(*form)) << "position " << position;
   }
 }
 
