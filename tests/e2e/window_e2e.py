@@ -227,8 +227,12 @@ def check_settings_file(path, install_folder, desktop_icon, taskbar):
 
 
 def read_launches(path):
+    """The stubs' records without their clock readings (which the benchmark uses)."""
     with open(path) as f:
-        return [json.loads(line) for line in f if line.strip()]
+        records = [json.loads(line) for line in f if line.strip()]
+    for record in records:
+        record.pop("startClockMs", None)
+    return records
 
 
 def launch(program, command_line, arguments, folder):
