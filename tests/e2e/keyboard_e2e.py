@@ -14,14 +14,12 @@ the focused control: the focus mark.
 """
 
 import os
-import shutil
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from window_e2e import DemoRun, main_window  # noqa: E402
-from xsession import XSession, difference_box, read_png_over_black  # noqa: E402
+from xsession import XSession, difference_box, read_png_over_black, work_folder  # noqa: E402
 
 
 class Keys:
@@ -120,18 +118,12 @@ def keyboard_run(session, qvbtool, setup, out):
 
 def main():
     qvbtool, setup = sys.argv[1], sys.argv[2]
-    work = tempfile.mkdtemp(prefix="qvb-e2e-keys-")
-    session = XSession()
-    ok = False
-    try:
-        keyboard_run(session, qvbtool, setup, os.path.join(work, "keys"))
-        ok = True
-    finally:
-        session.close()
-        if ok:
-            shutil.rmtree(work, ignore_errors=True)
-        else:
-            print(f"keyboard_e2e: the run's files are kept in {work}", file=sys.stderr)
+    with work_folder("qvb-e2e-keys-", "keyboard_e2e") as work:
+        session = XSession()
+        try:
+            keyboard_run(session, qvbtool, setup, os.path.join(work, "keys"))
+        finally:
+            session.close()
     print("keyboard_e2e: ok")
 
 

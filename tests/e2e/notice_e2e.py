@@ -23,17 +23,15 @@ usage: notice_e2e.py QVBTOOL SETUP
 
 import os
 import re
-import shutil
 import stat
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import reference  # noqa: E402
 from window_e2e import DemoRun, click_control, main_window  # noqa: E402
-from xsession import XSession  # noqa: E402
+from xsession import XSession, work_folder  # noqa: E402
 
 SKIPPED = 77
 DISK_FULL_TEXT = ("This partition doesn't have enough free space (500MB). Please choose another partition "
@@ -170,20 +168,14 @@ def unsupported_run(session, qvbtool, setup, out):
 
 def main():
     qvbtool, setup, installer = sys.argv[1], sys.argv[2], sys.argv[3]
-    work = tempfile.mkdtemp(prefix="qvb-notice-e2e-")
-    session = XSession()
-    ok = False
-    try:
-        failure_run(session, qvbtool, setup, installer, os.path.join(work, "failure"))
-        unsupported_run(session, qvbtool, setup, os.path.join(work, "unsupported"))
-        disk_checked = disk_full_run(session, qvbtool, setup, os.path.join(work, "disk"))
-        ok = True
-    finally:
-        session.close()
-        if ok:
-            shutil.rmtree(work, ignore_errors=True)
-        else:
-            print(f"notice_e2e: the run's files are kept in {work}", file=sys.stderr)
+    with work_folder("qvb-notice-e2e-", "notice_e2e") as work:
+        session = XSession()
+        try:
+            failure_run(session, qvbtool, setup, installer, os.path.join(work, "failure"))
+            unsupported_run(session, qvbtool, setup, os.path.join(work, "unsupported"))
+            disk_checked = disk_full_run(session, qvbtool, setup, os.path.join(work, "disk"))
+        finally:
+            session.close()
     if not disk_checked:
         print("notice_e2e: mounting a tmpfs is not allowed here: the disk-full run was left out")
         sys.exit(SKIPPED)

@@ -30,15 +30,14 @@ import hashlib
 import json
 import os
 import re
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import reference  # noqa: E402
-from xsession import XSession, difference_box, differing_pixels, read_png_over_black, save_ppm  # noqa: E402
+from xsession import (XSession, difference_box, differing_pixels, read_png_over_black, save_ppm,  # noqa: E402
+                      work_folder)
 
 TITLE = "^Quenvo VPN Browser Installer$"
 API_SERVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures", "api_server.py")
@@ -485,23 +484,17 @@ def direct_runs(installer, root):
 def main():
     qvbtool, setup, installer = sys.argv[1], sys.argv[2], sys.argv[3]
     compositor = "--compositor" in sys.argv[4:]
-    work = tempfile.mkdtemp(prefix="qvb-e2e-")
-    # Without a compositing manager the server also goes without MIT-SHM: both ways of sending a
-    # frame are checked.
-    session = XSession(compositor=compositor, server_args=() if compositor else ("-extension", "MIT-SHM"))
-    ok = False
-    try:
-        whole_run(session, qvbtool, setup, os.path.join(work, "whole"), 32 if compositor else 24)
-        cancel_yes_run(session, qvbtool, setup, os.path.join(work, "cancel"))
-        session.close()
-        direct_runs(installer, os.path.join(work, "direct"))
-        ok = True
-    finally:
-        session.close()
-        if ok:
-            shutil.rmtree(work, ignore_errors=True)
-        else:
-            print(f"window_e2e: the run's files are kept in {work}", file=sys.stderr)
+    with work_folder("qvb-e2e-", "window_e2e") as work:
+        # Without a compositing manager the server also goes without MIT-SHM: both ways of sending a
+        # frame are checked.
+        session = XSession(compositor=compositor, server_args=() if compositor else ("-extension", "MIT-SHM"))
+        try:
+            whole_run(session, qvbtool, setup, os.path.join(work, "whole"), 32 if compositor else 24)
+            cancel_yes_run(session, qvbtool, setup, os.path.join(work, "cancel"))
+            session.close()
+            direct_runs(installer, os.path.join(work, "direct"))
+        finally:
+            session.close()
     print("window_e2e: ok" + (" (with xcompmgr)" if compositor else ""))
 
 

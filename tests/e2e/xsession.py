@@ -3,11 +3,15 @@ window manager, optionally xcompmgr as the compositing manager, and the tools th
 look at the screen (xwininfo, xprop, xwd) and to act on it (xdotool). Everything started here is
 stopped by close(), also when a test fails half-way."""
 
+import contextlib
 import os
 import re
+import shutil
 import signal
 import struct
 import subprocess
+import sys
+import tempfile
 import time
 import zlib
 
@@ -145,6 +149,19 @@ class XSession:
             rows.append(bytes(line[i + k] for i in range(0, len(line), step) for k in order))
         assert width >= x + w and height >= y + h
         return rows
+
+
+@contextlib.contextmanager
+def work_folder(prefix, test):
+    """A private folder for a test's runs: removed when the test passes, kept (and named on
+    standard error) when it fails, for a look at what the runs left."""
+    work = tempfile.mkdtemp(prefix=prefix)
+    try:
+        yield work
+    except BaseException:
+        print(f"{test}: the run's files are kept in {work}", file=sys.stderr)
+        raise
+    shutil.rmtree(work, ignore_errors=True)
 
 
 def read_png_over_black(path):
