@@ -89,7 +89,7 @@ std::string FindProgram(const std::string& given, std::initializer_list<const ch
 std::string RootParent() {
   const TLinuxDrives drives;
   const char* tmp = std::getenv("TMPDIR");
-  for (const std::string candidate : {std::string(tmp && *tmp ? tmp : "/tmp"), std::string("/var/tmp")})
+  for (const std::string& candidate : {std::string(tmp && *tmp ? tmp : "/tmp"), std::string("/var/tmp")})
     if (drives.TypeOf(drives.DriveOf(candidate)) == TDriveType::Fixed) return candidate;
   return {};
 }
